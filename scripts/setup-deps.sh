@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian/Ubuntu packages Quorvel needs that are missing. Usage: setup-deps.sh [group...]
+#   build  compiler, CMake, Ninja, GoogleTest, Qt 6 Widgets (always included)
+#   gui    Xvfb, fonts and tools for screenshots and start-up measurements
+#   extra  clang with libFuzzer, clang-tidy, mingw-w64, Google Benchmark (the full test run)
+set -euo pipefail
+
+packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev libgl-dev
+          fonts-liberation)
+for group in "$@"; do
+  case $group in
+    build) ;;
+    gui) packages+=(xvfb xdotool x11-utils imagemagick xauth) ;;
+    extra) packages+=(clang libclang-rt-dev clang-tidy g++-mingw-w64-x86-64-posix libbenchmark-dev
+                      util-linux) ;;
+    *) echo "setup-deps.sh: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+line="apt-get install -y --no-install-recommends ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive $line
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive $line
+else
+  echo "Quorvel needs packages that are not installed. Run as root:" >&2
+  echo "  $line" >&2
+  exit 1
+fi

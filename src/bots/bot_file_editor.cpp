@@ -1,0 +1,2 @@
+#include "bots/bot_file_editor.h"
+// to be written

@@ -1,0 +1,2 @@
+#include "bots/bot_selection.h"
+// to be written

@@ -1,0 +1,2 @@
+#include "dmflags/dmflags.h"
+// to be written

@@ -1,0 +1,87 @@
+#include "forms/text_controls.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "forms/integer_text.h"
+#include "platform/app_error.h"
+
+namespace quorvel::forms {
+
+Edit::Edit(std::string name, Control* parent, Bounds bounds, std::string text)
+    : Control(Kind::Edit, std::move(name), parent, bounds), text_(std::move(text)) {}
+
+void Edit::setText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    changed();
+    if (onChange) onChange();
+}
+
+void Edit::userEdit(std::string text) {
+    text_ = std::move(text);
+    changed();
+    if (onChange) onChange();
+}
+
+void Edit::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    changed();
+}
+
+SpinEdit::SpinEdit(std::string name, Control* parent, Bounds bounds, SpinRange range,
+                   std::int32_t value)
+    : Control(Kind::SpinEdit, std::move(name), parent, bounds),
+      text_(formatInteger(value)),
+      range_(range) {}
+
+std::int32_t SpinEdit::value() const { return tryParseInteger(text_).value_or(range_.minimum); }
+
+std::int32_t SpinEdit::clamp(std::int64_t value) const {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, range_.minimum, range_.maximum));
+}
+
+void SpinEdit::setTextAndNotify(std::string text, bool always) {
+    if (!always && text == text_) return;
+    text_ = std::move(text);
+    changed();
+    if (onChange) onChange();
+}
+
+void SpinEdit::setText(std::string text) { setTextAndNotify(std::move(text), false); }
+
+void SpinEdit::setValue(std::int32_t value) { setText(formatInteger(clamp(value))); }
+
+void SpinEdit::userEdit(std::string text) { setTextAndNotify(std::move(text), true); }
+
+void SpinEdit::userStep(int direction) {
+    const std::int64_t next =
+        static_cast<std::int64_t>(value()) + static_cast<std::int64_t>(direction) * range_.step;
+    setText(formatInteger(clamp(next)));
+}
+
+void SpinEdit::userLeave() {
+    const auto number = tryParseInteger(text_);
+    if (!number || (*number >= range_.minimum && *number <= range_.maximum)) return;
+    setTextAndNotify(formatInteger(clamp(*number)), true);
+}
+
+bool SpinEdit::acceptsKey(char ch, char decimalSeparator) {
+    return (ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == decimalSeparator;
+}
+
+Memo::Memo(std::string name, Control* parent, Bounds bounds)
+    : Control(Kind::Memo, std::move(name), parent, bounds) {}
+
+void Memo::setText(std::string text) {
+    if (text.size() > kCapacity) throw AppError("Text exceeds memo capacity");
+    text_ = std::move(text);
+    changed();
+}
+
+void Memo::userEdit(std::string text) {
+    text_ = std::move(text);
+    changed();
+}
+
+}  // namespace quorvel::forms

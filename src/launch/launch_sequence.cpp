@@ -1,0 +1,2 @@
+#include "launch/launch_sequence.h"
+// to be written

@@ -1,0 +1,2 @@
+#include "launch/server_config_script.h"
+// to be written

@@ -1,0 +1,18 @@
+#pragma once
+// The console script the game executes at start: "kraze.cfg" or "cnbot.cfg".
+
+#include <string>
+
+#include "settings/launch_settings.h"
+
+namespace quorvel {
+
+// "kraze.cfg" in Kraze mode, "cnbot.cfg" in ColdNight mode.
+std::string scriptFileName(const LaunchSettings& settings);
+
+// Writes the script into the current directory (the bot directory). Throws IoError at the first
+// failing step; AppError "Invalid map name: %s" / "Invalid game mode: %s" before anything is
+// written for a text the game's console would read as more than one command.
+void WriteServerConfigScript(const LaunchSettings& settings);
+
+}  // namespace quorvel

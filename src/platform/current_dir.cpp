@@ -1,0 +1,2 @@
+#include "platform/current_dir.h"
+// to be written

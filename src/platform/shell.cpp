@@ -1,0 +1,2 @@
+#include "platform/shell.h"
+// to be written

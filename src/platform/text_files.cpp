@@ -1,0 +1,2 @@
+#include "platform/text_files.h"
+// to be written

@@ -1,0 +1,2 @@
+// Placeholder until the view lands.
+int main() { return 0; }

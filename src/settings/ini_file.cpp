@@ -1,0 +1,2 @@
+#include "settings/ini_file.h"
+// to be written

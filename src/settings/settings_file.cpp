@@ -1,0 +1,2 @@
+#include "settings/settings_file.h"
+// to be written
