@@ -1,2 +1,55 @@
 #include "launch/launch_sequence.h"
-// to be written
+
+#include <string>
+
+#include "launch/server_config_script.h"
+#include "platform/app_error.h"
+#include "platform/current_dir.h"
+#include "platform/paths.h"
+
+namespace quorvel {
+
+namespace {
+
+// The fields a launch always takes fresh from their controls, whatever their handlers last did.
+void refreshFromControls(const LaunchControls& controls, LaunchSettings& settings) {
+    settings.Hostname = controls.HostnameSetup.text();
+    settings.MaxClients = controls.MaxClientsSetup.value();
+    settings.LMSTime = controls.LMSTimeWahl.value();
+    settings.LMSFrag = controls.LMSFragWahl.value();
+    settings.DMTime = controls.DMTimeWahl.value();
+    settings.BotSkill = controls.BotSkillSetup.value();
+    settings.PlayerName = controls.PlayerNameSetup.text();
+    const std::string& map = controls.MapWahl.text();
+    settings.Map = map.empty() ? std::string("kpdm1") : map;
+}
+
+// Writes the script inside the bot directory and comes back to the directory that was current
+// (the game directory) by its full path, also when a step fails, so a bot directory given as a
+// path, or a failed write, never leaves later relative paths resolving somewhere else.
+void writeScriptInBotDirectory(const LaunchSettings& settings) {
+    const std::string& directory = botDirectory(settings);
+    // An empty name would make the game directory itself the bot directory.
+    if (directory.empty())
+        throw IoError(3);
+    DirectoryGuard returnHome;
+    changeDirectory(nativePath(directory));
+    WriteServerConfigScript(settings);
+}
+
+}  // namespace
+
+void runLaunch(LaunchControls& controls, LaunchSettings& settings, Shell& shell,
+               const std::function<void()>& saveSettings) {
+    refreshFromControls(controls, settings);
+    writeScriptInBotDirectory(settings);
+    if (settings.SaveSettings == 1)
+        saveSettings();
+    if (controls.Launch.checked()) {
+        shell.open("kingpin.exe",
+                   "+game " + botDirectory(settings) + " +exec " + settings.CurrentBot + ".cfg",
+                   settings.KingpinDir);
+    }
+}
+
+}  // namespace quorvel

@@ -1,2 +1,94 @@
 #include "launch/server_config_script.h"
-// to be written
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "forms/integer_text.h"
+#include "platform/app_error.h"
+#include "platform/text_files.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr char kQuote = '"';
+
+// The game's console has no escape character: a double quote inside a quoted value would end the
+// value early, so it becomes a single quote.
+std::string quoted(std::string_view value) {
+    std::string text(1, kQuote);
+    for (const char ch : value)
+        text += ch == kQuote ? '\'' : ch;
+    text += kQuote;
+    return text;
+}
+
+// A map name or game mode goes into the script unquoted; any of these would let the console read
+// the rest of the line, or the next line, as a command of its own.
+bool endsCommand(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char ch) {
+        return ch == ';' || ch == kQuote || ch == '\r' || ch == '\n';
+    });
+}
+
+std::string number(std::int32_t value) {
+    return forms::formatInteger(value);
+}
+
+}  // namespace
+
+std::string scriptFileName(const LaunchSettings& settings) {
+    return settings.BotMode == 1 ? "kraze.cfg" : "cnbot.cfg";
+}
+
+void WriteServerConfigScript(const LaunchSettings& settings) {
+    if (endsCommand(settings.DMType))
+        throw AppError("Invalid game mode: " + settings.DMType);
+    if (endsCommand(settings.Map))
+        throw AppError("Invalid map name: " + settings.Map);
+
+    const bool kraze = settings.BotMode == 1;
+    LineWriter script(scriptFileName(settings));
+    script.writeLine("// Config-File by Quorvel 0.9");
+    script.writeLine("// Kingpin directory: " + settings.KingpinDir);
+    script.writeLine("// Bot directory: " + (kraze ? settings.KrazePfad : settings.CNPfad));
+    script.writeLine("");
+    script.writeLine("// Game Options");
+    script.writeLine("set developer 1");
+    script.writeLine("set hostname " + quoted(settings.Hostname));
+    script.writeLine("set " + settings.DMType);
+    // Bagman runs on a deathmatch server: teamplay needs deathmatch switched on beside it.
+    if (settings.DMType == "teamplay 1")
+        script.writeLine("set deathmatch 1");
+    script.writeLine("set maxclients " + number(settings.MaxClients));
+    script.writeLine("set dmflags " + number(settings.DMFlags));
+    script.writeLine("set lms_frags " + number(settings.LMSFrag));
+    script.writeLine("set lms_secs " + number(settings.LMSTime));
+    script.writeLine("set timelimit " + number(settings.DMTime));
+    script.writeLine("set fraglimit " + number(settings.DMFrag));
+    script.writeLine("set cashlimit " + number(settings.Cashlimit));
+    script.writeLine("set dm_realmode " + number(settings.RealMode));
+    script.writeLine("set cheats " + number(settings.Cheats));
+    script.writeLine("");
+    if (kraze) {
+        // The skill variable is KrazeBOT's; ColdNightBOT gets no bot-skill block.
+        script.writeLine("// Bot Skill");
+        script.writeLine("set bot_skill " + number(settings.BotSkill));
+        script.writeLine("");
+    }
+    script.writeLine("// Player Setup");
+    script.writeLine("set name " + quoted(settings.PlayerName));
+    script.writeLine("set hand " + number(settings.Hand));
+    script.writeLine("set crosshair " + number(settings.Crosshair));
+    script.writeLine("");
+    script.writeLine("// Map");
+    script.writeLine("map " + settings.Map);
+    script.writeLine("");
+    if (!kraze) {
+        script.writeLine(quoted("sv") + " " + quoted("loadbot") + " " + quoted(settings.DefFile));
+    }
+    script.close();
+}
+
+}  // namespace quorvel
