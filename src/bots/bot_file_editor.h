@@ -2,6 +2,7 @@
 // The Bots page: choose, load and save the bots' own text files.
 
 #include <string>
+#include <string_view>
 
 #include "forms/choice_controls.h"
 #include "forms/text_controls.h"
@@ -17,7 +18,9 @@ struct BotFileControls {
 // BotConfigAnwahlChange: the box's text plus ".cfg" (Kraze) or ".def" (ColdNight).
 void chooseBotFile(const forms::ComboBox& BotConfigAnwahl, LaunchSettings& settings);
 
-// Load and Save. Each returns to the game directory whatever happens. Throw AppError.
+// Load and Save. Both refuse an empty BotFile ("Choose a bot file first") and an empty bot
+// directory (IoError 3) before touching the disk, and return to the game directory by its full
+// path whatever happens. Throw AppError.
 void loadBotFile(BotFileControls& controls, const LaunchSettings& settings);
 void saveBotFile(BotFileControls& controls, const LaunchSettings& settings);
 
