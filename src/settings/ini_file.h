@@ -19,13 +19,18 @@ namespace quorvel {
 
 class IniFile {
 public:
+    // Builds the copy from a file's bytes. Linear in the size of the text.
     static IniFile parse(std::string_view bytes);
 
+    // The value of the first matching key line of the first matching section, if there is one.
     std::optional<std::string> read(std::string_view section, std::string_view key) const;
+    // As read, with `defaultValue` when the section or the key is missing.
     std::string readString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
+    // Sets `key` to `value` in `section`: the line becomes key + "=" + value.
     void writeString(std::string_view section, std::string_view key, std::string_view value);
 
+    // The whole copy as file bytes.
     std::string serialize() const;
 
 private:
@@ -34,6 +39,7 @@ private:
         std::vector<std::string> lines;
     };
     const Section* findSection(std::string_view name) const;
+    Section* findSection(std::string_view name);
     std::vector<Section> sections_;
 };
 
