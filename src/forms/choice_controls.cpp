@@ -18,14 +18,15 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-ComboBox::ComboBox(std::string name, Control* parent, Bounds bounds,
-                   std::vector<std::string> items, std::string text, bool sorted, int dropDownRows)
+ComboBox::ComboBox(std::string name, Control* parent, Bounds bounds, std::vector<std::string> items,
+                   std::string text, bool sorted, int dropDownRows)
     : Control(Kind::ComboBox, std::move(name), parent, bounds),
       text_(std::move(text)),
       items_(std::move(items)),
       sorted_(sorted),
       dropDownRows_(dropDownRows) {
-    if (sorted_) std::stable_sort(items_.begin(), items_.end(), lessIgnoringCase);
+    if (sorted_)
+        std::stable_sort(items_.begin(), items_.end(), lessIgnoringCase);
 }
 
 void ComboBox::setText(std::string text) {
@@ -49,16 +50,21 @@ void ComboBox::addItem(std::string item) {
 }
 
 void ComboBox::userEdit(std::string text) {
+    if (!enabled())
+        return;
     text_ = std::move(text);
     changed();
-    if (onChange) onChange();
+    if (onChange)
+        onChange();
 }
 
 void ComboBox::userChoose(std::size_t index) {
-    if (index >= items_.size()) return;
+    if (!enabled() || index >= items_.size())
+        return;
     text_ = items_[index];
     changed();
-    if (onChange) onChange();
+    if (onChange)
+        onChange();
 }
 
 CheckBox::CheckBox(std::string name, Control* parent, Bounds bounds, std::string caption,
@@ -68,17 +74,21 @@ CheckBox::CheckBox(std::string name, Control* parent, Bounds bounds, std::string
       checked_(checked) {}
 
 void CheckBox::setChecked(bool checked) {
-    if (checked == checked_) return;
+    if (checked == checked_)
+        return;
     checked_ = checked;
     changed();
-    if (onClick) onClick();
+    if (onClick)
+        onClick();
 }
 
 void CheckBox::userClick() {
-    if (!enabled()) return;
+    if (!enabled())
+        return;
     checked_ = !checked_;
     changed();
-    if (onClick) onClick();
+    if (onClick)
+        onClick();
 }
 
 RadioButton::RadioButton(std::string name, Control* parent, Bounds bounds, std::string caption,
@@ -94,22 +104,27 @@ void RadioButton::setState(bool checked) {
 
 void RadioButton::setChecked(bool checked) {
     if (!checked) {
-        if (checked_) setState(false);
+        if (checked_)
+            setState(false);
         return;
     }
-    if (checked_) return;
+    if (checked_)
+        return;
     for (Control* sibling : parent()->children()) {
         if (sibling != this && sibling->kind() == Kind::RadioButton) {
             auto* radio = static_cast<RadioButton*>(sibling);
-            if (radio->checked_) radio->setState(false);
+            if (radio->checked_)
+                radio->setState(false);
         }
     }
     setState(true);
-    if (onClick) onClick();
+    if (onClick)
+        onClick();
 }
 
 void RadioButton::userClick() {
-    if (!enabled() || checked_) return;
+    if (!enabled() || checked_)
+        return;
     setChecked(true);
 }
 

@@ -12,16 +12,22 @@ Edit::Edit(std::string name, Control* parent, Bounds bounds, std::string text)
     : Control(Kind::Edit, std::move(name), parent, bounds), text_(std::move(text)) {}
 
 void Edit::setText(std::string text) {
-    if (text == text_) return;
+    if (text == text_)
+        return;
     text_ = std::move(text);
     changed();
-    if (onChange) onChange();
+    if (onChange)
+        onChange();
 }
 
 void Edit::userEdit(std::string text) {
+    // A disabled or read-only edit takes no typing.
+    if (!enabled() || readOnly_)
+        return;
     text_ = std::move(text);
     changed();
-    if (onChange) onChange();
+    if (onChange)
+        onChange();
 }
 
 void Edit::setReadOnly(bool readOnly) {
@@ -35,26 +41,41 @@ SpinEdit::SpinEdit(std::string name, Control* parent, Bounds bounds, SpinRange r
       text_(formatInteger(value)),
       range_(range) {}
 
-std::int32_t SpinEdit::value() const { return tryParseInteger(text_).value_or(range_.minimum); }
+std::int32_t SpinEdit::value() const {
+    return tryParseInteger(text_).value_or(range_.minimum);
+}
 
 std::int32_t SpinEdit::clamp(std::int64_t value) const {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, range_.minimum, range_.maximum));
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(value, range_.minimum, range_.maximum));
 }
 
 void SpinEdit::setTextAndNotify(std::string text, bool always) {
-    if (!always && text == text_) return;
+    if (!always && text == text_)
+        return;
     text_ = std::move(text);
     changed();
-    if (onChange) onChange();
+    if (onChange)
+        onChange();
 }
 
-void SpinEdit::setText(std::string text) { setTextAndNotify(std::move(text), false); }
+void SpinEdit::setText(std::string text) {
+    setTextAndNotify(std::move(text), false);
+}
 
-void SpinEdit::setValue(std::int32_t value) { setText(formatInteger(clamp(value))); }
+void SpinEdit::setValue(std::int32_t value) {
+    setText(formatInteger(clamp(value)));
+}
 
-void SpinEdit::userEdit(std::string text) { setTextAndNotify(std::move(text), true); }
+void SpinEdit::userEdit(std::string text) {
+    if (!enabled())
+        return;
+    setTextAndNotify(std::move(text), true);
+}
 
 void SpinEdit::userStep(int direction) {
+    if (!enabled())
+        return;
     const std::int64_t next =
         static_cast<std::int64_t>(value()) + static_cast<std::int64_t>(direction) * range_.step;
     setText(formatInteger(clamp(next)));
@@ -62,11 +83,16 @@ void SpinEdit::userStep(int direction) {
 
 void SpinEdit::userLeave() {
     const auto number = tryParseInteger(text_);
-    if (!number || (*number >= range_.minimum && *number <= range_.maximum)) return;
+    if (!number || (*number >= range_.minimum && *number <= range_.maximum))
+        return;
     setTextAndNotify(formatInteger(clamp(*number)), true);
 }
 
 bool SpinEdit::acceptsKey(char ch, char decimalSeparator) {
+    // Control characters (Backspace, Ctrl+C, ...) pass, except Enter, which only beeps.
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20)
+        return ch != '\r';
     return (ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == decimalSeparator;
 }
 
@@ -74,7 +100,8 @@ Memo::Memo(std::string name, Control* parent, Bounds bounds)
     : Control(Kind::Memo, std::move(name), parent, bounds) {}
 
 void Memo::setText(std::string text) {
-    if (text.size() > kCapacity) throw AppError("Text exceeds memo capacity");
+    if (text.size() > kCapacity)
+        throw AppError("Text exceeds memo capacity");
     text_ = std::move(text);
     changed();
 }

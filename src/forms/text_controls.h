@@ -39,8 +39,7 @@ struct SpinRange {
 
 class SpinEdit : public Control {
 public:
-    SpinEdit(std::string name, Control* parent, Bounds bounds, SpinRange range,
-             std::int32_t value);
+    SpinEdit(std::string name, Control* parent, Bounds bounds, SpinRange range, std::int32_t value);
 
     const std::string& text() const { return text_; }
     const SpinRange& range() const { return range_; }
@@ -57,7 +56,8 @@ public:
     void userEdit(std::string text);  // typing: onChange after every edit
     void userStep(int direction);     // arrows, Up/Down keys: value +- step, clamped
     void userLeave();                 // focus leaves: an out-of-bounds number is clamped
-    // The typing filter: whether a typed character may go in (else the view beeps).
+    // The typing filter: whether a typed character may go in (else the view beeps). Digits, "+",
+    // "-", the decimal separator and control characters other than Enter pass.
     static bool acceptsKey(char ch, char decimalSeparator);
 
     std::function<void()> onChange;

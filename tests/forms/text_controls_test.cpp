@@ -1,0 +1,282 @@
+#include "forms/text_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "forms/form.h"
+#include "platform/app_error.h"
+
+namespace quorvel::forms {
+namespace {
+
+// Counts handler runs and what the control showed inside each run.
+struct Runs {
+    std::vector<std::string> seen;
+    int count() const { return static_cast<int>(seen.size()); }
+};
+
+Form makeWindow() {
+    return Form("Window", "Test", Bounds{0, 0, 300, 200}, FrameStyle::FixedSingle);
+}
+
+// ---- Edit ----
+
+struct EditFixture : ::testing::Test {
+    Form window = makeWindow();
+    Edit& edit = window.add<Edit>("Name", nullptr, Bounds{1, 2, 3, 4}, "Player");
+    Runs runs;
+    void SetUp() override {
+        edit.onChange = [this] { runs.seen.push_back(edit.text()); };
+    }
+};
+
+TEST_F(EditFixture, CodeSetTextRunsOnlyWhenTheTextDiffers) {
+    edit.setText("Player");
+    EXPECT_EQ(runs.count(), 0);
+    edit.setText("Other");
+    EXPECT_EQ(runs.seen, (std::vector<std::string>{"Other"}));
+    edit.setText("Other");
+    EXPECT_EQ(runs.count(), 1);
+    edit.setText("");
+    EXPECT_EQ(runs.seen, (std::vector<std::string>{"Other", ""}));
+}
+
+TEST_F(EditFixture, UserEditRunsAfterEveryEditEvenWithTheSameText) {
+    edit.userEdit("Player");
+    edit.userEdit("Player");
+    edit.userEdit("");
+    EXPECT_EQ(runs.seen, (std::vector<std::string>{"Player", "Player", ""}));
+    EXPECT_EQ(edit.text(), "");
+}
+
+TEST_F(EditFixture, TextIsKeptVerbatim) {
+    edit.userEdit("  two  blanks \xE4 ");
+    EXPECT_EQ(edit.text(), "  two  blanks \xE4 ");
+}
+
+TEST_F(EditFixture, ReadOnlyOrDisabledEditTakesNoTypingButCodeStillSets) {
+    edit.setReadOnly(true);
+    edit.userEdit("typed");
+    EXPECT_EQ(edit.text(), "Player");
+    edit.setText("by code");
+    EXPECT_EQ(edit.text(), "by code");
+    edit.setReadOnly(false);
+    edit.setEnabled(false);
+    edit.userEdit("typed");
+    EXPECT_EQ(edit.text(), "by code");
+    EXPECT_EQ(runs.seen, (std::vector<std::string>{"by code"}));
+}
+
+TEST_F(EditFixture, ObserverSeesEveryStateChange) {
+    int notified = 0;
+    edit.setObserver([&] { ++notified; });
+    edit.setText("a");
+    edit.userEdit("b");
+    EXPECT_EQ(notified, 2);
+}
+
+// ---- SpinEdit ----
+
+struct SpinFixture : ::testing::Test {
+    Form window = makeWindow();
+    // As MaxClientsSetup: 0 to 32, step 1.
+    SpinEdit& clients =
+        window.add<SpinEdit>("Clients", nullptr, Bounds{}, SpinRange{0, 32, 1, 2}, 16);
+    // As LMSTimeWahl: 5 to 30, step 5.
+    SpinEdit& join = window.add<SpinEdit>("Join", nullptr, Bounds{}, SpinRange{5, 30, 5, 2}, 15);
+    Runs clientRuns;
+    Runs joinRuns;
+    void SetUp() override {
+        clients.onChange = [this] { clientRuns.seen.push_back(clients.text()); };
+        join.onChange = [this] { joinRuns.seen.push_back(join.text()); };
+    }
+};
+
+TEST_F(SpinFixture, StartsWithTheDecimalTextOfItsValueAndRunsNothing) {
+    EXPECT_EQ(clients.text(), "16");
+    EXPECT_EQ(clients.value(), 16);
+    EXPECT_EQ(join.text(), "15");
+    EXPECT_EQ(clientRuns.count(), 0);
+}
+
+TEST_F(SpinFixture, CodeSetTextRunsOnlyWhenTheTextDiffersAndIsNotClamped) {
+    clients.setText("16");
+    EXPECT_EQ(clientRuns.count(), 0);
+    clients.setText("99");
+    EXPECT_EQ(clientRuns.seen, (std::vector<std::string>{"99"}));
+    EXPECT_EQ(clients.value(), 99);
+}
+
+struct SetValueCase {
+    std::int32_t value;
+    std::string text;
+};
+
+TEST_F(SpinFixture, CodeSetValueClampsThenSetsTheDecimalText) {
+    const std::vector<SetValueCase> cases = {{20, "20"},        {33, "32"},       {-1, "0"},
+                                             {INT32_MAX, "32"}, {INT32_MIN, "0"}, {7, "7"}};
+    for (const auto& c : cases) {
+        clients.setValue(c.value);
+        EXPECT_EQ(clients.text(), c.text) << c.value;
+    }
+    EXPECT_EQ(clientRuns.seen, (std::vector<std::string>{"20", "32", "0", "32", "0", "7"}));
+    clients.setValue(7);
+    EXPECT_EQ(clientRuns.count(), 6) << "same text again runs nothing";
+}
+
+TEST_F(SpinFixture, UserEditRunsEveryTimeAndIsNotClampedWhileTyping) {
+    clients.userEdit("9");
+    clients.userEdit("99");
+    EXPECT_EQ(clients.text(), "99");
+    EXPECT_EQ(clients.value(), 99);
+    clients.userEdit("99");
+    EXPECT_EQ(clientRuns.seen, (std::vector<std::string>{"9", "99", "99"}));
+}
+
+struct SpinValueCase {
+    std::string text;
+    std::int32_t value;
+};
+
+TEST_F(SpinFixture, SpinValueOfATextThatIsNoNumberIsTheMinimum) {
+    const std::vector<SpinValueCase> cases = {{"", 5},     {"-", 5},   {"+", 5},   {"1.5", 5},
+                                              {"abc", 5},  {"12 ", 5}, {"99", 99}, {"-3", -3},
+                                              {"$10", 16}, {" 20", 20}};
+    for (const auto& c : cases) {
+        join.userEdit(c.text);
+        EXPECT_EQ(join.value(), c.value) << "[" << c.text << "]";
+    }
+}
+
+struct StepCase {
+    std::string start;
+    int direction;
+    std::string after;
+    bool runs;
+};
+
+TEST_F(SpinFixture, ArrowsStepClampAndRunOnlyWhenTheTextChanges) {
+    const std::vector<StepCase> cases = {
+        {"16", +1, "17", true},
+        {"16", -1, "15", true},
+        {"32", +1, "32", false},  // at the maximum: nothing changes, nothing runs
+        {"0", -1, "0", false},
+        {"99", -1, "32", true},  // stepping from beyond the bounds lands inside
+        {"99", +1, "32", true},
+        {"", +1, "1", true},  // no number: the minimum plus the step
+        {"", -1, "0", true},  // minimum minus the step, clamped; the text changes
+        {"-5", +1, "0", true},
+    };
+    for (const auto& c : cases) {
+        clients.setText(c.start);
+        clientRuns.seen.clear();
+        clients.userStep(c.direction);
+        EXPECT_EQ(clients.text(), c.after) << "[" << c.start << "] " << c.direction;
+        EXPECT_EQ(clientRuns.count(), c.runs ? 1 : 0) << "[" << c.start << "] " << c.direction;
+    }
+}
+
+TEST_F(SpinFixture, ArrowsUseTheStep) {
+    join.userStep(+1);
+    EXPECT_EQ(join.text(), "20");
+    join.userStep(+1);
+    join.userStep(+1);
+    join.userStep(+1);
+    EXPECT_EQ(join.text(), "30");
+    EXPECT_EQ(joinRuns.seen, (std::vector<std::string>{"20", "25", "30"}));
+    join.setText("");
+    join.userStep(-1);
+    EXPECT_EQ(join.text(), "5") << "minimum minus step, clamped";
+}
+
+struct LeaveCase {
+    std::string typed;
+    std::string after;
+    bool runs;
+};
+
+TEST_F(SpinFixture, LeavingClampsAnOutOfBoundsNumberAndRunsTheHandler) {
+    const std::vector<LeaveCase> cases = {
+        {"99", "32", true},    {"-4", "0", true},          {"$FF", "32", true},
+        {" 40", "32", true},   {"2147483647", "32", true}, {"20", "20", false},  // in bounds: stays
+        {"$10", "$10", false},  // in bounds in another form: stays as typed
+        {"", "", false},        // not a number: remains
+        {"-", "-", false},     {"1.5", "1.5", false},      {"99 ", "99 ", false},
+    };
+    for (const auto& c : cases) {
+        clients.userEdit(c.typed);
+        clientRuns.seen.clear();
+        clients.userLeave();
+        EXPECT_EQ(clients.text(), c.after) << "[" << c.typed << "]";
+        EXPECT_EQ(clientRuns.count(), c.runs ? 1 : 0) << "[" << c.typed << "]";
+        if (c.runs) {
+            EXPECT_EQ(clientRuns.seen.front(), c.after) << "handler sees the clamped text";
+        }
+    }
+}
+
+TEST_F(SpinFixture, LeavingAnEmptyFieldWithAMinimumAboveZeroChangesNothing) {
+    join.userEdit("");
+    EXPECT_EQ(join.value(), 5);
+    joinRuns.seen.clear();
+    join.userLeave();
+    EXPECT_EQ(join.text(), "");
+    EXPECT_EQ(joinRuns.count(), 0);
+}
+
+TEST_F(SpinFixture, DisabledFieldTakesNoUserInputButCodeStillSets) {
+    clients.setEnabled(false);
+    clients.userEdit("5");
+    clients.userStep(+1);
+    EXPECT_EQ(clients.text(), "16");
+    EXPECT_EQ(clientRuns.count(), 0);
+    clients.setValue(3);
+    EXPECT_EQ(clients.text(), "3");
+    EXPECT_EQ(clientRuns.count(), 1);
+}
+
+struct KeyCase {
+    char key;
+    bool accepted;
+};
+
+TEST(SpinKeyFilter, DigitsSignsSeparatorAndControlKeysOnly) {
+    const std::vector<KeyCase> cases = {
+        {'0', true},   {'5', true},  {'9', true},     {'+', true},     {'-', true},
+        {'.', true},   {'\b', true}, {'\x03', true},  {'\x16', true},  {'\x1A', true},
+        {'\r', false}, {',', false}, {' ', false},    {'a', false},    {'$', false},
+        {'x', false},  {'e', false}, {'\x7F', false}, {'\xE4', false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SpinEdit::acceptsKey(c.key, '.'), c.accepted)
+            << "key " << static_cast<int>(static_cast<unsigned char>(c.key));
+    }
+    EXPECT_TRUE(SpinEdit::acceptsKey(',', ','));
+    EXPECT_FALSE(SpinEdit::acceptsKey('.', ','));
+}
+
+// ---- Memo ----
+
+TEST(MemoTest, HoldsBytesAndRefusesMoreThanItsCapacity) {
+    Form window = makeWindow();
+    Memo& memo = window.add<Memo>("Memo", nullptr, Bounds{});
+    memo.setText("a\r\nb\r\n");
+    EXPECT_EQ(memo.text(), "a\r\nb\r\n");
+    std::string full(Memo::kCapacity, 'x');
+    memo.setText(full);
+    EXPECT_EQ(memo.text().size(), Memo::kCapacity);
+    full.push_back('x');
+    try {
+        memo.setText(std::move(full));
+        ADD_FAILURE() << "a text beyond the capacity went in";
+    } catch (const AppError& error) {
+        EXPECT_EQ(std::string(error.what()), "Text exceeds memo capacity");
+    }
+    EXPECT_EQ(memo.text().size(), Memo::kCapacity) << "the old text stays";
+}
+
+}  // namespace
+}  // namespace quorvel::forms
