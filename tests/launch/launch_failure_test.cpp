@@ -1,0 +1,228 @@
+// Launches that fail: each shows its text once, writes and saves nothing it should not, starts no
+// game, and leaves the game directory current for whatever the user does next.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "launch/launch_test_data.h"
+#include "platform/current_dir.h"
+#include "support/form_harness.h"
+#include "support/sandbox.h"
+
+namespace quorvel::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+const std::string kOldSettings = "[Game Settings]\r\nHostname=Old\r\n";
+
+std::string kingpinDirOf(const GameDir& dir) {
+    return dir.path().string() + "/";
+}
+
+// A started window with "launch KP" ticked and a settings file written after the load, so a save
+// would change it.
+struct Launcher {
+    explicit Launcher(GameDir& gameDir) : dir(gameDir), h(gameDir) {
+        h.click(h.form.Launch);
+        dir.write("Quorvel.qvl", kOldSettings);
+    }
+    GameDir& dir;
+    FormHarness h;
+};
+
+struct FailureCase {
+    const char* name;
+    std::function<void(GameDir&, FormHarness&)> setUp;
+    const char* errorBox;
+    std::vector<const char*> notWritten;
+};
+
+class LaunchFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(LaunchFailure, ShowsTextWritesNothingAndStaysHome) {
+    const FailureCase& c = GetParam();
+    GameDir dir;
+    Launcher launcher(dir);
+    FormHarness& h = launcher.h;
+    c.setUp(dir, h);
+    h.click(h.form.Button1);
+    EXPECT_EQ(h.view.errors, Lines{c.errorBox});
+    EXPECT_EQ(currentDirectory(), dir.path().string());
+    EXPECT_EQ(dir.read("Quorvel.qvl"), kOldSettings);
+    EXPECT_TRUE(h.shell.calls.empty());
+    for (const char* path : c.notWritten)
+        EXPECT_FALSE(dir.exists(path)) << path;
+}
+
+const FailureCase kFailureCases[] = {
+    {"MissingBotDirectory",
+     [](GameDir& d, FormHarness&) { fs::remove_all(d / "kraze"); },
+     "File not found.",
+     {"kraze", "kraze.cfg"}},
+    {"MissingColdNightDirectory",
+     [](GameDir& d, FormHarness& h) {
+         fs::remove_all(d / "cnbot");
+         h.click(h.form.ColdNightSetup);
+     },
+     "File not found.",
+     {"cnbot", "cnbot.cfg"}},
+    {"DirectoryOnTheWayMissing",
+     [](GameDir& d, FormHarness& h) {
+         h.type(h.form.BotPfadSetup, "mods\\x");
+         (void)d;
+     },
+     "Invalid filename.",
+     {"mods", "kraze.cfg"}},
+    {"EmptyBotDirectory",
+     [](GameDir&, FormHarness& h) { h.type(h.form.BotPfadSetup, ""); },
+     "Invalid filename.",
+     {"kraze.cfg", "kraze/kraze.cfg"}},
+    {"BotDirectoryIsAFile",
+     [](GameDir& d, FormHarness& h) {
+         d.write("plain", "x");
+         h.type(h.form.BotPfadSetup, "plain");
+     },
+     "Invalid filename.",
+     {"kraze.cfg", "kraze/kraze.cfg"}},
+    {"MapThatWouldRunASecondCommand",
+     [](GameDir&, FormHarness& h) { h.type(h.form.MapWahl, "kpdm1;quit"); },
+     "Invalid map name: kpdm1;quit.",
+     {"kraze/kraze.cfg", "kraze.cfg"}},
+    {"MapWithQuote",
+     [](GameDir&, FormHarness& h) { h.type(h.form.MapWahl, "a\"b"); },
+     "Invalid map name: a\"b.",
+     {"kraze/kraze.cfg"}},
+    {"GameModeWithLineFeed",
+     [](GameDir&, FormHarness& h) { h.form.settings.DMType = "deathmatch 1\nquit"; },
+     "Invalid game mode: deathmatch 1\nquit.",
+     {"kraze/kraze.cfg"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, LaunchFailure, testing::ValuesIn(kFailureCases),
+                         [](const testing::TestParamInfo<FailureCase>& row) {
+                             return row.param.name;
+                         });
+
+TEST(LaunchFailure, RefusedMapLeavesTheOldScript) {
+    GameDir dir;
+    dir.write("kraze/kraze.cfg", "old script\r\n");
+    Launcher launcher(dir);
+    launcher.h.type(launcher.h.form.MapWahl, "kpdm1\r");
+    launcher.h.click(launcher.h.form.Button1);
+    EXPECT_EQ(launcher.h.view.errors, Lines{"Invalid map name: kpdm1\r"});
+    EXPECT_EQ(dir.read("kraze/kraze.cfg"), "old script\r\n");
+}
+
+TEST(LaunchFailure, LaterLaunchWorksOnceTheDirectoryExists) {
+    GameDir dir;
+    fs::remove_all(dir / "kraze");
+    Launcher launcher(dir);
+    FormHarness& h = launcher.h;
+    h.click(h.form.Button1);
+    ASSERT_EQ(h.view.errors, Lines{"File not found."});
+    fs::create_directory(dir / "kraze");
+    h.click(h.form.Button1);
+    EXPECT_EQ(h.view.errors, Lines{"File not found."});
+    EXPECT_EQ(dir.read("kraze/kraze.cfg"), crlfLines(firstKrazeScript(kingpinDirOf(dir))));
+    EXPECT_EQ(h.shell.calls.size(), 1u);
+    EXPECT_EQ(currentDirectory(), dir.path().string());
+}
+
+TEST(LaunchFailure, ShellFailureIsShownAfterScriptAndSettingsAreWritten) {
+    GameDir dir;
+    Launcher launcher(dir);
+    FormHarness& h = launcher.h;
+    fs::remove(dir / "Quorvel.qvl");
+    h.shell.failWith = "Cannot start kingpin.exe: wine not found";
+    h.click(h.form.Button1);
+    EXPECT_EQ(h.view.errors, Lines{"Cannot start kingpin.exe: wine not found."});
+    EXPECT_EQ(h.shell.calls.size(), 1u);
+    EXPECT_EQ(dir.read("kraze/kraze.cfg"), crlfLines(firstKrazeScript(kingpinDirOf(dir))));
+    EXPECT_EQ(dir.read("Quorvel.qvl"), crlfLines(kDefaultSettingsFile));
+    EXPECT_EQ(currentDirectory(), dir.path().string());
+}
+
+// What a launch in a child process showed, and where it ended.
+struct ChildLaunch {
+    SandboxResult result;
+    std::string errors() const { return result.messages.size() > 0 ? result.messages[0] : ""; }
+    std::string directory() const { return result.messages.size() > 1 ? result.messages[1] : ""; }
+};
+
+ChildLaunch launchInChild(Launcher& launcher, const SandboxOptions& options) {
+    ChildLaunch launch;
+    launch.result = runInSandbox(options, [&](SandboxChannel& out) {
+        FormHarness& h = launcher.h;
+        h.click(h.form.Button1);
+        std::string errors;
+        for (const std::string& error : h.view.errors)
+            errors += error + "|";
+        out.send(errors);
+        out.send(currentDirectory());
+        out.send(std::to_string(h.shell.calls.size()));
+    });
+    return launch;
+}
+
+SandboxOptions unprivileged() {
+    SandboxOptions options;
+    options.dropPrivileges = true;
+    return options;
+}
+
+SandboxOptions withFileSizeLimit(std::uint64_t bytes) {
+    SandboxOptions options;
+    options.fileSizeLimit = bytes;
+    return options;
+}
+
+void expectFailedChild(const ChildLaunch& launch, const GameDir& dir, const std::string& error) {
+    ASSERT_TRUE(launch.result.exitedNormally()) << launch.result.describe();
+    ASSERT_EQ(launch.result.messages.size(), 3u) << launch.result.describe();
+    EXPECT_EQ(launch.errors(), error + "|");
+    EXPECT_EQ(launch.directory(), dir.path().string());
+    EXPECT_EQ(launch.result.messages[2], "0") << "game started";
+    EXPECT_EQ(dir.read("Quorvel.qvl"), kOldSettings);
+}
+
+TEST(LaunchFailureSandboxed, ReadOnlyScriptFileIsAccessDenied) {
+    GameDir dir;
+    dir.write("kraze/kraze.cfg", "old script\r\n");
+    fs::permissions(dir / "kraze/kraze.cfg", fs::perms::owner_read | fs::perms::group_read);
+    Launcher launcher(dir);
+    shareWithSandbox(dir);
+    const ChildLaunch launch = launchInChild(launcher, unprivileged());
+    expectFailedChild(launch, dir, "File access denied.");
+    EXPECT_EQ(dir.read("kraze/kraze.cfg"), "old script\r\n");
+}
+
+TEST(LaunchFailureSandboxed, UnwritableBotDirectoryIsAccessDenied) {
+    GameDir dir;
+    fs::permissions(dir / "kraze", fs::perms::owner_read | fs::perms::owner_exec);
+    Launcher launcher(dir);
+    shareWithSandbox(dir);
+    const ChildLaunch launch = launchInChild(launcher, unprivileged());
+    expectFailedChild(launch, dir, "File access denied.");
+    EXPECT_FALSE(dir.exists("kraze/kraze.cfg"));
+}
+
+TEST(LaunchFailureSandboxed, FullDiskIsIoError112) {
+    GameDir dir;
+    Launcher launcher(dir);
+    constexpr std::uint64_t limit = 200;
+    const ChildLaunch launch = launchInChild(launcher, withFileSizeLimit(limit));
+    expectFailedChild(launch, dir, "I/O error 112.");
+    const std::string full = crlfLines(firstKrazeScript(kingpinDirOf(dir)));
+    const std::string written = dir.read("kraze/kraze.cfg");
+    EXPECT_LE(written.size(), limit);
+    EXPECT_EQ(full.compare(0, written.size(), written), 0) << "not a start of the script";
+}
+
+}  // namespace
+}  // namespace quorvel::test
