@@ -261,5 +261,23 @@ TEST(LaunchSequence, BotDirectoryGivenAsPathStillReturnsToTheGameDirectory) {
                   {"kingpin.exe", "+game mods\\kraze +exec kraze.cfg", kingpinDirOf(dir)}}));
 }
 
+// A bot directory that is a link elsewhere: ".." from inside it would be the link target's
+// parent, so the return goes by the game directory's full path.
+TEST(LaunchSequence, LinkedBotDirectoryReturnsToTheGameDirectory) {
+    GameDir dir;
+    GameDir elsewhere;  // becomes current; the window runs in `dir` below
+    std::filesystem::create_directory(elsewhere / "real");
+    std::filesystem::create_directory_symlink(elsewhere / "real", dir / "linked");
+    std::filesystem::current_path(dir.path());
+    FormHarness h(dir);
+    h.type(h.form.BotPfadSetup, "linked");
+    h.click(h.form.Button1);
+    EXPECT_EQ(h.view.errors, Lines{});
+    EXPECT_EQ(currentDirectory(), dir.path().string());
+    EXPECT_TRUE(elsewhere.exists("real/kraze.cfg"));
+    EXPECT_TRUE(dir.exists("Quorvel.qvl"));
+    EXPECT_FALSE(elsewhere.exists("Quorvel.qvl"));
+}
+
 }  // namespace
 }  // namespace quorvel::test
