@@ -1,0 +1,349 @@
+// The Bots page on real files: choosing, creating, loading and saving bot files, and what stays
+// after each failure. The game directory is current again after every click.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/form_harness.h"
+#include "support/sandbox.h"
+
+namespace quorvel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kKrazeItems = {"kpdm1", "kpdm2", "kpdm3",
+                                              "kpdm4", "kpdm5", "botdata"};
+const std::vector<std::string> kColdNightItems = {"bot", "bot1", "bot2", "bot_pd", "ladies"};
+
+std::vector<std::string> plus(std::vector<std::string> items, const std::string& more) {
+    items.push_back(more);
+    return items;
+}
+
+std::vector<std::string> filesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class BotFiles : public ::testing::Test {
+protected:
+    void choose(const std::string& name) { ui.type(form.BotConfigAnwahl, name); }
+    void load() { ui.click(form.BotConfigLoad); }
+    void save() { ui.click(form.BotConfigSave); }
+    void expectInGameDirectory() { EXPECT_EQ(fs::current_path(), dir.path()); }
+    void expectNoError() { EXPECT_TRUE(ui.view.errors.empty()) << ui.view.errors.front(); }
+
+    GameDir dir;
+    FormHarness ui{dir};
+    TForm1& form = ui.form;
+};
+
+struct CreateCase {
+    const char* label;
+    bool coldNight;
+    const char* typed;
+    const char* created;  // under the game directory
+    bool appended;
+};
+
+class MissingFile : public BotFiles, public ::testing::WithParamInterface<CreateCase> {};
+
+// A missing file is created empty; its name joins the list unless its file name occurs in the
+// mode's known-file list (substring, case-sensitive). A second Load finds the file.
+TEST_P(MissingFile, IsCreatedEmptyAndOfferedWhenUnknown) {
+    const CreateCase& c = GetParam();
+    if (c.coldNight)
+        ui.click(form.ColdNightSetup);
+    const std::vector<std::string> before = form.BotConfigAnwahl.items();
+    form.BotDateiAnzeige.userEdit("old text");
+    choose(c.typed);
+
+    load();
+    expectNoError();
+    expectInGameDirectory();
+    ASSERT_TRUE(dir.exists(c.created));
+    EXPECT_EQ(dir.read(c.created), "");
+    EXPECT_EQ(form.BotDateiAnzeige.text(), "");
+    const std::vector<std::string> after = c.appended ? plus(before, c.typed) : before;
+    EXPECT_EQ(form.BotConfigAnwahl.items(), after);
+
+    load();
+    expectNoError();
+    EXPECT_EQ(form.BotConfigAnwahl.items(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, MissingFile,
+    ::testing::Values(CreateCase{"KnownKraze", false, "kpdm1", "kraze/bots/kpdm1.cfg", false},
+                      CreateCase{"Botdata", false, "botdata", "kraze/bots/botdata.cfg", true},
+                      CreateCase{"NewKraze", false, "mine", "kraze/bots/mine.cfg", true},
+                      CreateCase{"InsideKnown", false, "dm1", "kraze/bots/dm1.cfg", false},
+                      CreateCase{"OtherCase", false, "KPDM1", "kraze/bots/KPDM1.cfg", true},
+                      CreateCase{"Empty", false, "", "kraze/bots/.cfg", false},
+                      CreateCase{"KnownColdNight", true, "ladies", "cnbot/botdef/ladies.def",
+                                 false},
+                      CreateCase{"NewColdNight", true, "mine", "cnbot/botdef/mine.def", true},
+                      CreateCase{"EmptyColdNight", true, "", "cnbot/botdef/.def", false}),
+    [](const auto& each) { return std::string(each.param.label); });
+
+TEST_F(BotFiles, TypedThenDeletedNameMeansJustTheExtension) {
+    choose("x");
+    choose("");
+    EXPECT_EQ(form.settings.BotFile, ".cfg");
+}
+
+TEST_F(BotFiles, AppendedNamesMayRepeat) {
+    choose("mine");
+    load();
+    fs::remove(dir / "kraze/bots/mine.cfg");
+    load();
+    expectNoError();
+    EXPECT_EQ(form.BotConfigAnwahl.items(), plus(plus(kKrazeItems, "mine"), "mine"));
+}
+
+struct RoundTrip {
+    const char* label;
+    std::string onDisk;
+    std::string inMemo;  // also what Save writes back
+};
+
+class LoadAndSave : public BotFiles, public ::testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(LoadAndSave, MakesLineEndsCrLfAndAddsNone) {
+    const RoundTrip& c = GetParam();
+    dir.write("kraze/bots/kpdm2.cfg", c.onDisk);
+    choose("kpdm2");
+    load();
+    expectNoError();
+    EXPECT_EQ(form.BotDateiAnzeige.text(), c.inMemo);
+    save();
+    expectNoError();
+    expectInGameDirectory();
+    EXPECT_EQ(dir.read("kraze/bots/kpdm2.cfg"), c.inMemo);
+    EXPECT_EQ(filesIn(dir / "kraze/bots"), std::vector<std::string>{"kpdm2.cfg"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadAndSave,
+    ::testing::Values(RoundTrip{"LfOnly", "name Ace\nskill 3\n", "name Ace\r\nskill 3\r\n"},
+                      RoundTrip{"CrLf", "name Ace\r\nskill 3\r\n", "name Ace\r\nskill 3\r\n"},
+                      RoundTrip{"LoneCr", "a\rb\r", "a\r\nb\r\n"},
+                      RoundTrip{"NoLastLineEnd", "a\r\nb", "a\r\nb"},
+                      RoundTrip{"Mixed", "a\n\rb\r\r\nc", "a\r\n\r\nb\r\n\r\nc"},
+                      RoundTrip{"AnsiBytes", "\xe4\xf6\xfc \xff\t;\n", "\xe4\xf6\xfc \xff\t;\r\n"},
+                      RoundTrip{"Empty", "", ""}),
+    [](const auto& each) { return std::string(each.param.label); });
+
+TEST_F(BotFiles, SaveWritesTheMemoExactly) {
+    dir.write("kraze/bots/kpdm3.cfg", "old\r\n");
+    choose("kpdm3");
+    load();
+    ui.type(form.BotDateiAnzeige, "one\r\ntwo");
+    save();
+    expectNoError();
+    EXPECT_EQ(dir.read("kraze/bots/kpdm3.cfg"), "one\r\ntwo");
+}
+
+TEST_F(BotFiles, SaveAfterChoosingAnotherNameWritesTheMemoThere) {
+    dir.write("kraze/bots/kpdm2.cfg", "two\r\n");
+    choose("kpdm2");
+    load();
+    choose("fresh");
+    save();
+    expectNoError();
+    expectInGameDirectory();
+    EXPECT_EQ(dir.read("kraze/bots/fresh.cfg"), "two\r\n");
+    EXPECT_EQ(dir.read("kraze/bots/kpdm2.cfg"), "two\r\n");
+    EXPECT_EQ(form.BotConfigAnwahl.items(), plus(kKrazeItems, "fresh"));
+}
+
+TEST_F(BotFiles, KrazeNameAfterSwitchIsLookedForInTheColdNightDirectory) {
+    ui.choose(form.BotConfigAnwahl, 0);
+    ui.click(form.ColdNightSetup);
+    load();
+    expectNoError();
+    expectInGameDirectory();
+    EXPECT_TRUE(dir.exists("cnbot/botdef/kpdm1.cfg"));
+    EXPECT_FALSE(dir.exists("kraze/bots/kpdm1.cfg"));
+    EXPECT_EQ(form.BotConfigAnwahl.items(), plus(kColdNightItems, "kpdm1"));
+}
+
+TEST_F(BotFiles, BotDirectoryBelowASubfolderWorksAndReturns) {
+    dir.write("mods/kraze/bots/kpdm4.cfg", "deep\n");
+    ui.type(form.BotPfadSetup, "mods\\kraze");
+    choose("kpdm4");
+    load();
+    expectNoError();
+    expectInGameDirectory();
+    EXPECT_EQ(form.BotDateiAnzeige.text(), "deep\r\n");
+    ui.type(form.BotDateiAnzeige, "deeper");
+    save();
+    expectNoError();
+    expectInGameDirectory();
+    EXPECT_EQ(dir.read("mods/kraze/bots/kpdm4.cfg"), "deeper");
+}
+
+TEST_F(BotFiles, NothingChosenIsRefusedBeforeAnyStep) {
+    form.BotDateiAnzeige.userEdit("kept");
+    load();
+    save();
+    EXPECT_EQ(ui.view.errors,
+              (std::vector<std::string>{"Choose a bot file first.", "Choose a bot file first."}));
+    expectInGameDirectory();
+    EXPECT_TRUE(filesIn(dir / "kraze/bots").empty());
+    EXPECT_EQ(form.BotDateiAnzeige.text(), "kept");
+    EXPECT_EQ(form.BotConfigAnwahl.items(), kKrazeItems);
+}
+
+struct FailureCase {
+    const char* label;
+    const char* botDirectory;  // typed into BotPfadSetup; nullptr keeps "kraze"
+    const char* removeFolder;  // removed before the click; nullptr for none
+    const char* makeFolder;    // a folder in the way of the file; nullptr for none
+    bool save;
+    const char* error;
+};
+
+class FailingStep : public BotFiles, public ::testing::WithParamInterface<FailureCase> {};
+
+// A failing step shows its I/O error, writes nothing and leaves the game directory current.
+TEST_P(FailingStep, ShowsTheErrorAndReturns) {
+    const FailureCase& c = GetParam();
+    dir.write("kraze/bots/kpdm5.cfg", "old\r\n");
+    if (c.botDirectory != nullptr)
+        ui.type(form.BotPfadSetup, c.botDirectory);
+    if (c.removeFolder != nullptr)
+        fs::remove_all(dir / c.removeFolder);
+    if (c.makeFolder != nullptr)
+        fs::create_directories(dir / c.makeFolder);
+    choose(c.makeFolder != nullptr ? "folder" : "kpdm5");
+    form.BotDateiAnzeige.userEdit("kept");
+
+    if (c.save)
+        save();
+    else
+        load();
+    EXPECT_EQ(ui.view.errors, std::vector<std::string>{c.error});
+    expectInGameDirectory();
+    EXPECT_EQ(form.BotDateiAnzeige.text(), "kept");
+    EXPECT_EQ(form.BotConfigAnwahl.items(), kKrazeItems);
+    if (c.removeFolder == nullptr) {
+        EXPECT_EQ(dir.read("kraze/bots/kpdm5.cfg"), "old\r\n");
+    }
+    EXPECT_FALSE(dir.exists("bots"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FailingStep,
+    ::testing::Values(
+        FailureCase{"NoBotsFolderLoad", nullptr, "kraze/bots", nullptr, false, "File not found."},
+        FailureCase{"NoBotsFolderSave", nullptr, "kraze/bots", nullptr, true, "File not found."},
+        FailureCase{"NoBotDirectory", "gone", nullptr, nullptr, false, "Invalid filename."},
+        FailureCase{"EmptyBotDirectoryLoad", "", nullptr, nullptr, false, "Invalid filename."},
+        FailureCase{"EmptyBotDirectorySave", "", nullptr, nullptr, true, "Invalid filename."},
+        FailureCase{"FolderInTheWay", nullptr, nullptr, "kraze/bots/folder.cfg", false,
+                    "File access denied."}),
+    [](const auto& each) { return std::string(each.param.label); });
+
+TEST_F(BotFiles, MissingBotdefFolderInColdNightMode) {
+    fs::remove_all(dir / "cnbot/botdef");
+    ui.click(form.ColdNightSetup);
+    choose("bot");
+    load();
+    EXPECT_EQ(ui.view.errors, std::vector<std::string>{"File not found."});
+    expectInGameDirectory();
+    EXPECT_FALSE(dir.exists("cnbot/botdef"));
+}
+
+TEST_F(BotFiles, TextOverTheMemoCapacityKeepsTheOldText) {
+    dir.write("kraze/bots/kpdm1.cfg", std::string(forms::Memo::kCapacity + 1, 'x'));
+    dir.write("kraze/bots/kpdm2.cfg", std::string(forms::Memo::kCapacity, 'y'));
+    form.BotDateiAnzeige.userEdit("kept");
+    choose("kpdm1");
+    load();
+    EXPECT_EQ(ui.view.errors, std::vector<std::string>{"Text exceeds memo capacity."});
+    expectInGameDirectory();
+    EXPECT_EQ(form.BotDateiAnzeige.text(), "kept");
+
+    choose("kpdm2");
+    load();
+    EXPECT_EQ(ui.view.errors.size(), 1u);
+    EXPECT_EQ(form.BotDateiAnzeige.text().size(), forms::Memo::kCapacity);
+}
+
+// Root ignores file modes, so the permission cases click inside an unprivileged child; the child
+// reports the error texts, the current directory and the memo.
+class BotFilesUnprivileged : public BotFiles {
+protected:
+    std::vector<std::string> clickInSandbox(forms::Button& button, const SandboxOptions& options) {
+        shareWithSandbox(dir);
+        const SandboxResult result = runInSandbox(options, [&](SandboxChannel& out) {
+            ui.click(button);
+            for (const std::string& error : ui.view.errors)
+                out.send(error);
+            out.send("cwd " + fs::current_path().string());
+            out.send("memo " + form.BotDateiAnzeige.text());
+        });
+        EXPECT_TRUE(result.exitedNormally()) << result.describe();
+        return result.messages;
+    }
+    std::string inGameDirectory() const { return "cwd " + dir.path().string(); }
+};
+
+TEST_F(BotFilesUnprivileged, ReadOnlyBotFileIsNotReplaced) {
+    dir.write("kraze/bots/kpdm1.cfg", "old\r\n");
+    choose("kpdm1");
+    load();
+    ui.type(form.BotDateiAnzeige, "new");
+    fs::permissions(dir / "kraze/bots/kpdm1.cfg",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(
+        clickInSandbox(form.BotConfigSave, SandboxOptions().unprivileged()),
+        (std::vector<std::string>{"Cannot create file kpdm1.cfg.", inGameDirectory(), "memo new"}));
+    EXPECT_EQ(dir.read("kraze/bots/kpdm1.cfg"), "old\r\n");
+    EXPECT_EQ(filesIn(dir / "kraze/bots"), std::vector<std::string>{"kpdm1.cfg"});
+}
+
+TEST_F(BotFilesUnprivileged, UnreadableBotFileKeepsTheMemo) {
+    dir.write("kraze/bots/kpdm1.cfg", "secret\r\n");
+    choose("kpdm1");
+    form.BotDateiAnzeige.userEdit("kept");
+    fs::permissions(dir / "kraze/bots/kpdm1.cfg", fs::perms::none);
+    EXPECT_EQ(
+        clickInSandbox(form.BotConfigLoad, SandboxOptions().unprivileged()),
+        (std::vector<std::string>{"Cannot open file kpdm1.cfg.", inGameDirectory(), "memo kept"}));
+}
+
+TEST_F(BotFilesUnprivileged, UnwritableBotsFolderRefusesANewFile) {
+    choose("mine");
+    fs::permissions(dir / "kraze/bots", fs::perms::owner_read | fs::perms::owner_exec |
+                                            fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_EQ(clickInSandbox(form.BotConfigLoad, SandboxOptions().unprivileged()),
+              (std::vector<std::string>{"File access denied.", inGameDirectory(), "memo "}));
+    EXPECT_FALSE(dir.exists("kraze/bots/mine.cfg"));
+}
+
+TEST_F(BotFilesUnprivileged, FullDiskKeepsTheOldContent) {
+    dir.write("kraze/bots/kpdm1.cfg", "old\r\n");
+    choose("kpdm1");
+    load();
+    const std::string big(4096, 'z');
+    ui.type(form.BotDateiAnzeige, big);
+    EXPECT_EQ(clickInSandbox(form.BotConfigSave, SandboxOptions().limitFileSize(1024)),
+              (std::vector<std::string>{"Stream write error.", inGameDirectory(), "memo " + big}));
+    EXPECT_EQ(dir.read("kraze/bots/kpdm1.cfg"), "old\r\n");
+    EXPECT_EQ(filesIn(dir / "kraze/bots"), std::vector<std::string>{"kpdm1.cfg"});
+}
+
+}  // namespace
+}  // namespace quorvel::test
