@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <string>
-#include <sys/stat.h>
+
+#include "platform/paths.h"
+#include "platform/system_calls.h"
 
 namespace quorvel {
 
@@ -10,11 +12,16 @@ IoError::IoError(int code) : AppError(systemErrorText(code)), code_(code) {}
 
 std::string systemErrorText(int code) {
     switch (code) {
-        case 2: return "File not found";
-        case 3: return "Invalid filename";
-        case 4: return "Too many open files";
-        case 5: return "File access denied";
-        default: return "I/O error " + std::to_string(code);
+        case 2:
+            return "File not found";
+        case 3:
+            return "Invalid filename";
+        case 4:
+            return "Too many open files";
+        case 5:
+            return "File access denied";
+        default:
+            return "I/O error " + std::to_string(code);
     }
 }
 
@@ -23,35 +30,51 @@ namespace {
 // ENOENT means "path not found" (3) when the directory that should hold the last part is missing.
 bool parentDirectoryMissing(const std::string& path) {
     std::string::size_type end = path.find_last_not_of("/\\");
-    if (end == std::string::npos) return false;
+    if (end == std::string::npos)
+        return false;
     const std::string::size_type slash = path.find_last_of("/\\", end);
-    if (slash == std::string::npos) return false;
-    const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
+    if (slash == std::string::npos)
+        return false;
+    const std::string parent = nativePath(slash == 0 ? std::string("/") : path.substr(0, slash));
+#ifdef _WIN32
+    return sys::getFileAttributes(sys::widen(parent)) == INVALID_FILE_ATTRIBUTES;
+#else
     struct stat info {};
-    return ::stat(parent.c_str(), &info) != 0;
+    return sys::stat(parent.c_str(), &info) != 0;
+#endif
 }
 
 }  // namespace
 
 int windowsCodeFromErrno(int errnum, const std::string& path) {
     switch (errnum) {
-        case ENOENT: return !path.empty() && parentDirectoryMissing(path) ? 3 : 2;
-        case ENOTDIR: return 3;
+        case ENOENT:
+            return !path.empty() && parentDirectoryMissing(path) ? 3 : 2;
+        case ENOTDIR:
+            return 3;
         case EACCES:
         case EPERM:
         case EROFS:
-        case EISDIR: return 5;
+        case EISDIR:
+            return 5;
         case EMFILE:
-        case ENFILE: return 4;
+        case ENFILE:
+            return 4;
         case ENOSPC:
 #ifdef EDQUOT
         case EDQUOT:
 #endif
-        case EFBIG: return 112;
-        case ENAMETOOLONG: return 206;
+        case EFBIG:
+            return 112;
+        case ENAMETOOLONG:
+            return 206;
         case EBUSY:
-        case ETXTBSY: return 32;
-        default: return errnum;
+#ifdef ETXTBSY
+        case ETXTBSY:
+#endif
+            return 32;
+        default:
+            return errnum;
     }
 }
 

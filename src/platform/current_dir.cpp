@@ -1,2 +1,86 @@
 #include "platform/current_dir.h"
-// to be written
+
+#include <cerrno>
+#include <exception>
+#include <vector>
+
+#include "platform/app_error.h"
+#include "platform/paths.h"
+#include "platform/system_calls.h"
+
+namespace quorvel {
+
+namespace {
+
+// Drops a trailing separator except where it is the whole root ("/", "C:\").
+std::string withoutTrailingSeparator(std::string path) {
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) {
+        if (path.size() == 3 && path[1] == ':')
+            break;
+        path.pop_back();
+    }
+    return path;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
+std::string currentDirectory() {
+    std::vector<wchar_t> buffer(MAX_PATH + 1);
+    for (;;) {
+        const DWORD length =
+            sys::getCurrentDirectory(static_cast<DWORD>(buffer.size()), buffer.data());
+        if (length == 0)
+            throw IoError(static_cast<int>(::GetLastError()));
+        if (length < buffer.size()) {
+            return withoutTrailingSeparator(sys::narrow(std::wstring(buffer.data(), length)));
+        }
+        buffer.resize(length + 1);
+    }
+}
+
+void changeDirectory(const std::string& path) {
+    if (!sys::setCurrentDirectory(sys::widen(path))) {
+        throw IoError(static_cast<int>(::GetLastError()));
+    }
+}
+
+#else
+
+std::string currentDirectory() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        if (sys::getcwd(buffer.data(), buffer.size()) != nullptr) {
+            return withoutTrailingSeparator(buffer.data());
+        }
+        if (errno != ERANGE)
+            throw IoError(windowsCodeFromErrno(errno));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+void changeDirectory(const std::string& path) {
+    const std::string native = nativePath(path);
+    if (sys::chdir(native.c_str()) != 0)
+        throw IoError(windowsCodeFromErrno(errno, native));
+}
+
+#endif
+
+DirectoryGuard::DirectoryGuard()
+    : home_(currentDirectory()), uncaught_(std::uncaught_exceptions()) {}
+
+DirectoryGuard::~DirectoryGuard() noexcept(false) {
+    try {
+        changeDirectory(home_);
+    } catch (const IoError&) {
+        // While another error unwinds the stack, that one is what the user must see; throwing a
+        // second one here would end the program.
+        if (std::uncaught_exceptions() > uncaught_)
+            return;
+        throw;
+    }
+}
+
+}  // namespace quorvel

@@ -1,2 +1,315 @@
 #include "platform/shell.h"
-// to be written
+
+#include <cctype>
+#include <string_view>
+
+#include "platform/app_error.h"
+
+#ifdef _WIN32
+#include <windows.h>
+// shellapi.h needs the types windows.h declares.
+#include <shellapi.h>
+#else
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/current_dir.h"
+#include "platform/paths.h"
+#include "platform/system_calls.h"
+#include "platform/text_files.h"
+
+extern char** environ;
+#endif
+
+namespace quorvel {
+
+std::vector<std::string> splitWindowsCommandLine(const std::string& commandLine) {
+    // A port of the argument loop of CommandLineToArgvW: `quotes` counts the quote characters
+    // of the current run (1: inside quotes), `backslashes` the backslashes just before.
+    std::vector<std::string> arguments;
+    std::size_t at = 0;
+    const std::size_t end = commandLine.size();
+    auto isBlank = [&](std::size_t i) {
+        return i < end && (commandLine[i] == ' ' || commandLine[i] == '\t');
+    };
+    while (isBlank(at))
+        ++at;
+    if (at == end)
+        return arguments;
+    arguments.emplace_back();
+    int quotes = 0;
+    std::size_t backslashes = 0;
+    while (at < end) {
+        std::string& current = arguments.back();
+        const char c = commandLine[at];
+        if (isBlank(at) && quotes == 0) {
+            backslashes = 0;
+            while (isBlank(at))
+                ++at;
+            if (at < end)
+                arguments.emplace_back();
+        } else if (c == '\\') {
+            current += c;
+            ++backslashes;
+            ++at;
+        } else if (c == '"') {
+            if (backslashes % 2 == 0) {
+                // 2n backslashes and a quote: n backslashes, and the quote opens or closes.
+                current.resize(current.size() - backslashes / 2);
+                ++quotes;
+            } else {
+                // 2n+1 backslashes and a quote: n backslashes and a literal quote.
+                current.resize(current.size() - backslashes / 2 - 1);
+                current += '"';
+            }
+            ++at;
+            backslashes = 0;
+            while (at < end && commandLine[at] == '"') {
+                if (++quotes == 3) {
+                    current += '"';
+                    quotes = 0;
+                }
+                ++at;
+            }
+            if (quotes == 2)
+                quotes = 0;
+        } else {
+            current += c;
+            backslashes = 0;
+            ++at;
+        }
+    }
+    return arguments;
+}
+
+namespace {
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+[[noreturn]] void cannotStart(const std::string& file, const std::string& reason) {
+    throw AppError("Cannot start " + file + ": " + reason);
+}
+
+#ifdef _WIN32
+
+std::string shellErrorReason(INT_PTR code) {
+    switch (code) {
+        case 0:
+            return "out of memory";
+        case SE_ERR_FNF:
+            return "file not found";
+        case SE_ERR_PNF:
+            return "path not found";
+        case SE_ERR_ACCESSDENIED:
+            return "access denied";
+        case SE_ERR_OOM:
+            return "out of memory";
+        case ERROR_BAD_FORMAT:
+            return "not a valid program";
+        case SE_ERR_SHARE:
+            return "sharing violation";
+        case SE_ERR_ASSOCINCOMPLETE:
+        case SE_ERR_NOASSOC:
+            return "no program is associated with this file";
+        case SE_ERR_DDETIMEOUT:
+        case SE_ERR_DDEFAIL:
+        case SE_ERR_DDEBUSY:
+            return "the program did not answer";
+        case SE_ERR_DLLNOTFOUND:
+            return "a library was not found";
+        default:
+            return "error " + std::to_string(code);
+    }
+}
+
+class WindowsShell : public Shell {
+public:
+    void open(const std::string& file, const std::string& parameters,
+              const std::string& directory) override {
+        const HINSTANCE result = ::ShellExecuteA(
+            nullptr, "open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+            directory.empty() ? nullptr : directory.c_str(), SW_SHOWNORMAL);
+        const auto code = reinterpret_cast<INT_PTR>(result);
+        if (code <= 32)
+            cannotStart(file, shellErrorReason(code));
+    }
+};
+
+#else
+
+bool isLink(std::string_view file) {
+    return startsWithIgnoringCase(file, "mailto:") || startsWithIgnoringCase(file, "http://") ||
+           startsWithIgnoringCase(file, "https://");
+}
+
+bool endsWithExe(std::string_view file) {
+    return file.size() >= 4 && startsWithIgnoringCase(file.substr(file.size() - 4), ".exe");
+}
+
+// The full name of `program` on PATH, or "" when it is not there.
+std::string findOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path != nullptr ? path : "/usr/bin:/bin";
+    for (;;) {
+        const std::size_t colon = rest.find(':');
+        std::string directory(rest.substr(0, colon));
+        if (directory.empty())
+            directory = ".";
+        const std::string candidate = directory + "/" + program;
+        struct stat info {};
+        if (sys::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            sys::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        if (colon == std::string_view::npos)
+            return {};
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+// The game directory as a native path without a trailing separator (the empty text is the
+// current directory).
+std::string workingDirectory(const std::string& directory) {
+    std::string native = nativePath(directory);
+    while (native.size() > 1 && native.back() == '/')
+        native.pop_back();
+    return native.empty() ? currentDirectory() : native;
+}
+
+void writeErrno(int fd, int error) {
+    // Nothing more can be done when the parent has gone away.
+    [[maybe_unused]] const ssize_t ignored = ::write(fd, &error, sizeof error);
+}
+
+// Starts `argv` in `directory`, detached: a first child starts a new session and forks the
+// program, then exits at once and is reaped here, so the program is adopted by init and never
+// becomes our zombie. The exec result comes back through a close-on-exec pipe: end of file
+// without data means the program is running. Only async-signal-safe calls run in the children.
+void startDetached(const std::string& file, const std::string& program,
+                   const std::vector<std::string>& arguments, const std::string& directory) {
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const char* const programPath = program.c_str();
+    const char* const directoryPath = directory.c_str();
+
+    int status[2];
+#ifdef __linux__
+    if (::pipe2(status, O_CLOEXEC) != 0)
+        cannotStart(file, std::strerror(errno));
+#else
+    if (::pipe(status) != 0)
+        cannotStart(file, std::strerror(errno));
+    ::fcntl(status[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(status[1], F_SETFD, FD_CLOEXEC);
+#endif
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int error = errno;
+        ::close(status[0]);
+        ::close(status[1]);
+        cannotStart(file, std::strerror(error));
+    }
+    if (child == 0) {
+        ::close(status[0]);
+        ::setsid();
+        const pid_t grandchild = ::fork();
+        if (grandchild < 0) {
+            writeErrno(status[1], errno);
+            _exit(1);
+        }
+        if (grandchild == 0) {
+            sigset_t none;
+            ::sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            ::signal(SIGPIPE, SIG_DFL);
+            if (::chdir(directoryPath) != 0) {
+                writeErrno(status[1], errno);
+                _exit(127);
+            }
+            ::execve(programPath, argv.data(), environ);
+            writeErrno(status[1], errno);
+            _exit(127);
+        }
+        _exit(0);
+    }
+    ::close(status[1]);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(status[0], &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    ::close(status[0]);
+    if (got == static_cast<ssize_t>(sizeof error))
+        cannotStart(file, std::strerror(error));
+}
+
+class PosixShell : public Shell {
+public:
+    void open(const std::string& file, const std::string& parameters,
+              const std::string& directory) override {
+        if (isLink(file)) {
+#ifdef __APPLE__
+            const std::string opener = "open";
+#else
+            const std::string opener = "xdg-open";
+#endif
+            const std::string program = findOnPath(opener);
+            if (program.empty())
+                cannotStart(file, opener + " was not found on PATH");
+            startDetached(file, program, {program, file},
+                          directory.empty() ? currentDirectory() : workingDirectory(directory));
+            return;
+        }
+        const std::string where = workingDirectory(directory);
+        const std::string path = where + "/" + nativePath(file);
+        if (!fileExists(path))
+            cannotStart(file, "file not found");
+        std::vector<std::string> arguments;
+        std::string program = path;
+        if (endsWithExe(file)) {
+            program = findOnPath("wine");
+            if (program.empty())
+                cannotStart(file, "wine was not found on PATH");
+            arguments.push_back(program);
+        }
+        arguments.push_back(path);
+        for (std::string& argument : splitWindowsCommandLine(parameters)) {
+            arguments.push_back(std::move(argument));
+        }
+        startDetached(file, program, arguments, where);
+    }
+};
+
+#endif
+
+}  // namespace
+
+std::unique_ptr<Shell> makeSystemShell() {
+#ifdef _WIN32
+    return std::make_unique<WindowsShell>();
+#else
+    return std::make_unique<PosixShell>();
+#endif
+}
+
+}  // namespace quorvel

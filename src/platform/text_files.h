@@ -2,8 +2,7 @@
 // Text files as the program sees them: 8-bit bytes, lines written with CR LF.
 // Every name may use "\" as separator and resolves against the current directory.
 
-#include <cstdio>
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,7 +19,7 @@ void createEmptyFile(const std::string& name);
 class LineWriter {
 public:
     explicit LineWriter(const std::string& name);  // create or truncate
-    ~LineWriter();
+    ~LineWriter();  // closes a file still open, without a report: call close() to learn of errors
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
@@ -28,7 +27,7 @@ public:
     void close();
 
 private:
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;  // a descriptor (POSIX) or a HANDLE (Windows); -1: none
     std::string name_;
 };
 

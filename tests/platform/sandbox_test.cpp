@@ -47,12 +47,18 @@ TEST(Sandbox, FileSizeLimitTurnsLongWritesIntoEfbig) {
 
 TEST(Sandbox, SharedGameDirIsWritableByTheSandboxUser) {
     GameDir dir;
-    shareWithSandbox(dir);
-    const SandboxResult result =
-        runInSandbox(SandboxOptions().unprivileged(), [](SandboxChannel& out) {
+    auto tryCreate = [] {
+        return runInSandbox(SandboxOptions().unprivileged(), [](SandboxChannel& out) {
             const int fd = ::open("kraze/bots/new.cfg", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             out.send(fd >= 0 ? "created" : "refused");
         });
+    };
+    if (runningAsRoot()) {
+        // The fresh directory is root's own (mode 0700): the dropped child really is locked out.
+        EXPECT_EQ(tryCreate().messages, std::vector<std::string>{"refused"});
+    }
+    shareWithSandbox(dir);
+    const SandboxResult result = tryCreate();
     EXPECT_EQ(result.messages, std::vector<std::string>{"created"}) << result.describe();
 }
 

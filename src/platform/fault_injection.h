@@ -1,0 +1,64 @@
+#pragma once
+// A test-only seam for making file-system calls fail on purpose.
+//
+// Every file-system call src/platform makes (open or create, read, write, flush to disk, close,
+// rename, remove, directory change, current-directory query, status and access tests, link
+// reading) goes through failNow() first. Disarmed, that is one counter increment and one test.
+// Armed, the chosen call fails as the system would: errno (POSIX) or the last-error code
+// (Windows) is set to the chosen value and the call returns its failure result without running.
+//
+// Usage, in a test:
+//
+//     faults::arm(2, ENOSPC, faults::Call::Write);  // the second write from now fails
+//     EXPECT_EQ(errorTextOf([] { ... }), "I/O error 112");
+//     EXPECT_TRUE(faults::fired());
+//     faults::disarm();                              // also make sure a test leaves it disarmed
+//
+//     faults::resetCallCount();
+//     replaceWholeFile("a.txt", "x");
+//     const long calls = faults::callCount();       // how many steps there are to break
+//
+// The switch is process-wide state for the single UI thread; nothing in the program arms it.
+
+namespace quorvel::faults {
+
+enum class Call {
+    Any,  // as a filter for arm(): every kind of call
+    Open,
+    Read,
+    Write,
+    Sync,
+    Close,
+    Rename,
+    Remove,
+    ChangeDirectory,
+    CurrentDirectory,
+    Status,
+    Access,
+    ReadLink,
+    SetPermissions,
+};
+
+// Makes the `nth` call (1: the very next one) of kind `kind` made from now fail with `error`
+// (an errno value on POSIX, a Windows system error code on Windows). Counting for `nth` starts
+// now; the fault fires once and then the switch is disarmed again.
+void arm(long nth, int error, Call kind = Call::Any);
+
+// Cancels an armed fault that has not fired yet.
+void disarm();
+
+// True when the fault armed last has been injected.
+bool fired();
+
+// The kind of the call that received the injected fault (Call::Any when none has fired).
+Call firedCall();
+
+// File-system calls of every kind made through src/platform since the last reset.
+long callCount();
+void resetCallCount();
+
+// For src/platform only: counts one call of kind `kind` and returns true when it must fail, in
+// which case errno (POSIX) or the last-error code (Windows) has been set already.
+bool failNow(Call kind);
+
+}  // namespace quorvel::faults

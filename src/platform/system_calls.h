@@ -1,0 +1,172 @@
+#pragma once
+// Internal to src/platform: the file-system calls of this platform, each passed through the
+// fault-injection seam first so tests can make any one of them fail.
+
+#include <string>
+
+#include "platform/fault_injection.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+
+namespace quorvel::sys {
+
+#ifdef _WIN32
+
+// Names are ANSI bytes (the program's text is 8-bit); the system takes UTF-16.
+std::wstring widen(const std::string& text);
+std::string narrow(const std::wstring& text);
+
+inline HANDLE createFile(const std::wstring& name, DWORD access, DWORD share, DWORD disposition,
+                         DWORD flags) {
+    if (faults::failNow(faults::Call::Open))
+        return INVALID_HANDLE_VALUE;
+    return ::CreateFileW(name.c_str(), access, share, nullptr, disposition, flags, nullptr);
+}
+inline BOOL readFile(HANDLE file, void* buffer, DWORD size, DWORD* got) {
+    if (faults::failNow(faults::Call::Read))
+        return FALSE;
+    return ::ReadFile(file, buffer, size, got, nullptr);
+}
+inline BOOL writeFile(HANDLE file, const void* buffer, DWORD size, DWORD* written) {
+    if (faults::failNow(faults::Call::Write))
+        return FALSE;
+    return ::WriteFile(file, buffer, size, written, nullptr);
+}
+inline BOOL flushFile(HANDLE file) {
+    if (faults::failNow(faults::Call::Sync))
+        return FALSE;
+    return ::FlushFileBuffers(file);
+}
+inline BOOL closeHandle(HANDLE file) {
+    if (faults::failNow(faults::Call::Close)) {
+        ::CloseHandle(file);  // the handle must not leak; the caller sees the failure
+        ::SetLastError(static_cast<DWORD>(ERROR_GEN_FAILURE));
+        return FALSE;
+    }
+    return ::CloseHandle(file);
+}
+inline BOOL moveFileReplacing(const std::wstring& from, const std::wstring& to) {
+    if (faults::failNow(faults::Call::Rename))
+        return FALSE;
+    return ::MoveFileExW(from.c_str(), to.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+inline BOOL deleteFile(const std::wstring& name) {
+    if (faults::failNow(faults::Call::Remove))
+        return FALSE;
+    return ::DeleteFileW(name.c_str());
+}
+inline BOOL setCurrentDirectory(const std::wstring& name) {
+    if (faults::failNow(faults::Call::ChangeDirectory))
+        return FALSE;
+    return ::SetCurrentDirectoryW(name.c_str());
+}
+inline DWORD getCurrentDirectory(DWORD size, wchar_t* buffer) {
+    if (faults::failNow(faults::Call::CurrentDirectory))
+        return 0;
+    return ::GetCurrentDirectoryW(size, buffer);
+}
+inline DWORD getFileAttributes(const std::wstring& name) {
+    if (faults::failNow(faults::Call::Status))
+        return INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributesW(name.c_str());
+}
+inline DWORD getFinalPathName(HANDLE file, wchar_t* buffer, DWORD size) {
+    if (faults::failNow(faults::Call::ReadLink))
+        return 0;
+    return ::GetFinalPathNameByHandleW(file, buffer, size, FILE_NAME_NORMALIZED);
+}
+
+#else
+
+inline int open(const char* name, int flags, mode_t mode = 0) {
+    if (faults::failNow(faults::Call::Open))
+        return -1;
+    return ::open(name, flags, mode);
+}
+inline ssize_t read(int fd, void* buffer, size_t size) {
+    if (faults::failNow(faults::Call::Read))
+        return -1;
+    return ::read(fd, buffer, size);
+}
+inline ssize_t write(int fd, const void* buffer, size_t size) {
+    if (faults::failNow(faults::Call::Write))
+        return -1;
+    return ::write(fd, buffer, size);
+}
+inline int fsync(int fd) {
+    if (faults::failNow(faults::Call::Sync))
+        return -1;
+    return ::fsync(fd);
+}
+// A close that fails by injection still releases the descriptor, as a real failing close does.
+inline int close(int fd) {
+    if (faults::failNow(faults::Call::Close)) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return ::close(fd);
+}
+inline int rename(const char* from, const char* to) {
+    if (faults::failNow(faults::Call::Rename))
+        return -1;
+    return ::rename(from, to);
+}
+inline int unlink(const char* name) {
+    if (faults::failNow(faults::Call::Remove))
+        return -1;
+    return ::unlink(name);
+}
+inline int chdir(const char* name) {
+    if (faults::failNow(faults::Call::ChangeDirectory))
+        return -1;
+    return ::chdir(name);
+}
+inline char* getcwd(char* buffer, size_t size) {
+    if (faults::failNow(faults::Call::CurrentDirectory))
+        return nullptr;
+    return ::getcwd(buffer, size);
+}
+inline int stat(const char* name, struct stat* info) {
+    if (faults::failNow(faults::Call::Status))
+        return -1;
+    return ::stat(name, info);
+}
+inline int lstat(const char* name, struct stat* info) {
+    if (faults::failNow(faults::Call::Status))
+        return -1;
+    return ::lstat(name, info);
+}
+inline int fstat(int fd, struct stat* info) {
+    if (faults::failNow(faults::Call::Status))
+        return -1;
+    return ::fstat(fd, info);
+}
+inline int access(const char* name, int mode) {
+    if (faults::failNow(faults::Call::Access))
+        return -1;
+    return ::access(name, mode);
+}
+inline ssize_t readlink(const char* name, char* buffer, size_t size) {
+    if (faults::failNow(faults::Call::ReadLink))
+        return -1;
+    return ::readlink(name, buffer, size);
+}
+inline int fchmod(int fd, mode_t mode) {
+    if (faults::failNow(faults::Call::SetPermissions))
+        return -1;
+    return ::fchmod(fd, mode);
+}
+
+#endif
+
+}  // namespace quorvel::sys
