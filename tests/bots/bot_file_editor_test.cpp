@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/fault_injection.h"
 #include "support/form_harness.h"
 #include "support/sandbox.h"
 
@@ -279,6 +281,65 @@ TEST_F(BotFiles, TextOverTheMemoCapacityKeepsTheOldText) {
     EXPECT_EQ(ui.view.errors.size(), 1u);
     EXPECT_EQ(form.BotDateiAnzeige.text().size(), forms::Memo::kCapacity);
 }
+
+// Every file step of Load and Save, made to fail one at a time: the error is shown once, the game
+// directory is current again, and the bot file holds either its old or its new content, never a
+// part. (A failing existence test is left out: it reads as "missing", as it always has.)
+struct SweepCase {
+    const char* label;
+    bool save;
+};
+
+class EveryFailingCall : public BotFiles, public ::testing::WithParamInterface<SweepCase> {};
+
+TEST_P(EveryFailingCall, LeavesOldOrNewContentAndReturns) {
+    const bool saving = GetParam().save;
+    const std::string old = "old 1\r\nold 2\r\n";
+    choose("kpdm1");
+    const std::vector<faults::Call> kinds = {
+        faults::Call::Open,   faults::Call::Read,     faults::Call::Write,
+        faults::Call::Sync,   faults::Call::Close,    faults::Call::Rename,
+        faults::Call::Remove, faults::Call::ReadLink, faults::Call::SetPermissions};
+    int injected = 0;
+    for (const faults::Call kind : kinds) {
+        for (long nth = 1;; ++nth) {
+            SCOPED_TRACE("call kind " + std::to_string(static_cast<int>(kind)) + " #" +
+                         std::to_string(nth));
+            dir.write("kraze/bots/kpdm1.cfg", old);
+            form.BotDateiAnzeige.userEdit("new");
+            ui.view.errors.clear();
+            faults::arm(nth, EIO, kind);
+            if (saving) {
+                save();
+            } else {
+                load();
+            }
+            const bool fired = faults::fired();
+            faults::disarm();
+            if (!fired)
+                break;
+            ++injected;
+            expectInGameDirectory();
+            const std::string content = dir.read("kraze/bots/kpdm1.cfg");
+            if (saving) {
+                EXPECT_TRUE(content == old || content == "new") << content;
+            } else {
+                EXPECT_EQ(content, old);
+                EXPECT_TRUE(form.BotDateiAnzeige.text() == "new" ||
+                            form.BotDateiAnzeige.text() == old);
+            }
+            EXPECT_LE(ui.view.errors.size(), 1u);
+            if (content == old && form.BotDateiAnzeige.text() == "new") {
+                EXPECT_EQ(ui.view.errors.size(), 1u) << "a lost step went unreported";
+            }
+        }
+    }
+    EXPECT_GT(injected, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, EveryFailingCall,
+                         ::testing::Values(SweepCase{"Load", false}, SweepCase{"Save", true}),
+                         [](const auto& each) { return std::string(each.param.label); });
 
 // Root ignores file modes, so the permission cases click inside an unprivileged child; the child
 // reports the error texts, the current directory and the memo.

@@ -56,9 +56,10 @@ const BotLook kColdNight = {"ColdNight",
 
 class BotSelection : public ::testing::Test {
 protected:
-    void expectLook(const BotLook& look) {
+    // `items`, when given, stands for the bot's own list (names added by the editor kept).
+    void expectLook(const BotLook& look, const std::vector<std::string>* items = nullptr) {
         SCOPED_TRACE(look.name);
-        EXPECT_EQ(form.BotConfigAnwahl.items(), look.items);
+        EXPECT_EQ(form.BotConfigAnwahl.items(), items != nullptr ? *items : look.items);
         EXPECT_EQ(form.settings.BotMode, look.botMode);
         EXPECT_EQ(form.settings.CurrentBot, look.currentBot);
         EXPECT_EQ(form.KrazeSetup.checked(), look.botMode == 1);
@@ -168,11 +169,13 @@ TEST_F(BotSelection, ColdNightCanLeaveLastManStandingButNotChooseIt) {
 
 TEST_F(BotSelection, SwitchLeavesSkillAndDefinitionFileAlone) {
     ui.step(form.BotSkillSetup, +1);
+    ui.click(form.ColdNightSetup);
     ui.choose(form.DefFileConfig, 2);
     ASSERT_EQ(form.settings.BotSkill, 5);
     ASSERT_EQ(form.settings.DefFile, "bot2.def");
-    ui.click(form.ColdNightSetup);
     ui.click(form.KrazeSetup);
+    EXPECT_EQ(form.DefFileConfig.text(), "bot2.def");
+    ui.click(form.ColdNightSetup);
     EXPECT_EQ(form.BotSkillSetup.text(), "5");
     EXPECT_EQ(form.settings.BotSkill, 5);
     EXPECT_EQ(form.DefFileConfig.text(), "bot2.def");
@@ -189,8 +192,7 @@ TEST_F(BotSelection, ClickingTheSelectedBotChangesNothing) {
     ASSERT_EQ(form.BotConfigAnwahl.items(), withMine);
 
     ui.click(form.KrazeSetup);
-    EXPECT_EQ(form.BotConfigAnwahl.items(), withMine);
-    expectLook(kKraze);
+    expectLook(kKraze, &withMine);
 
     // The switch away drops it.
     ui.click(form.ColdNightSetup);

@@ -68,6 +68,21 @@ TEST_F(DMFlagsForm, FreshStartShowsTheBaseValueWithoutAnyStep) {
     EXPECT_TRUE(ui.view.errors.empty());
 }
 
+// The load sets each stored switch, whose step adds its value to the base.
+TEST(DMFlagsLoad, StoredSwitchesRebuildTheNumber) {
+    GameDir dir;
+    dir.write("Quorvel.qvl", "[DM Flags]\r\nAllowHealth=1\r\nFixedFOV=1\r\nSameMap=0\r\n");
+    FormHarness ui(dir);
+    EXPECT_EQ(ui.form.settings.DMFlags, 16 + 1 + 32768);
+    EXPECT_EQ(ui.form.ShowDMFlags.text(), "32785");
+    EXPECT_TRUE(ui.form.AllowHealth.checked());
+    EXPECT_TRUE(ui.form.FixedFOV.checked());
+    EXPECT_FALSE(ui.form.SameMap.checked());
+    ui.click(ui.form.ResetDMFlags);
+    EXPECT_EQ(ui.form.settings.DMFlags, 16);
+    EXPECT_FALSE(ui.form.AllowHealth.checked());
+}
+
 // The window's switches carry the table's captions and hints (typos are the program's own) and
 // lie in the switch order the settings file and presets use.
 TEST_F(DMFlagsForm, SwitchesCarryTheirCaptionsHintsAndOrder) {
