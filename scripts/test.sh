@@ -1,19 +1,74 @@
 #!/usr/bin/env bash
-# Builds Quorvel with warnings as errors and runs every test headless.
+# Builds Quorvel with warnings as errors and runs every test headless, then the reliability
+# steps: the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, a short run of
+# every libFuzzer target on its seed corpus, the Windows cross-build of the non-Qt libraries and
+# clang-tidy over src/.
+#
+# Build directories are "$QUORVEL_BUILD_PREFIX" plus -noqt, -asan, -fuzz, -mingw; the prefix
+# defaults to <checkout>/build. QUORVEL_FUZZ_RUNS sets the runs per fuzz target (default 20000).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-deps.sh" build gui extra
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+prefix=${QUORVEL_BUILD_PREFIX:-$root/build}
+fuzz_runs=${QUORVEL_FUZZ_RUNS:-20000}
 
 step() { printf '\n== %s\n' "$*"; }
 
 step "main build and tests"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON >/dev/null
-cmake --build "$root/build" -j "$jobs"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+cmake -S "$root" -B "$prefix" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON >/dev/null
+cmake --build "$prefix" -j "$jobs"
+ctest --test-dir "$prefix" --output-on-failure -j "$jobs"
 
 step "build and tests without Qt"
-cmake -S "$root" -B "$root/build-noqt" -G Ninja -DQUORVEL_WITH_QT=OFF -DQUORVEL_WERROR=ON >/dev/null
-cmake --build "$root/build-noqt" -j "$jobs"
-ctest --test-dir "$root/build-noqt" --output-on-failure -j "$jobs"
+cmake -S "$root" -B "$prefix-noqt" -G Ninja -DQUORVEL_WITH_QT=OFF -DQUORVEL_WERROR=ON >/dev/null
+cmake --build "$prefix-noqt" -j "$jobs"
+ctest --test-dir "$prefix-noqt" --output-on-failure -j "$jobs"
+
+step "AddressSanitizer and UndefinedBehaviorSanitizer: whole suite, Qt offscreen included"
+# Set before the build too: test discovery runs the test programs.
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1
+export LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cmake -S "$root" -B "$prefix-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_WERROR=ON \
+      -DQUORVEL_SANITIZE=ON >/dev/null
+cmake --build "$prefix-asan" -j "$jobs"
+ctest --test-dir "$prefix-asan" --output-on-failure -j "$jobs"
+
+step "libFuzzer targets, $fuzz_runs runs each on the seed corpus"
+cmake -S "$root" -B "$prefix-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_WERROR=ON \
+      -DQUORVEL_SANITIZE=ON -DQUORVEL_FUZZ=ON -DQUORVEL_WITH_QT=OFF >/dev/null
+cmake --build "$prefix-fuzz" -j "$jobs" --target quorvel_fuzz
+fuzz_work=$(mktemp -d)
+trap 'rm -rf "$fuzz_work"' EXIT
+pids=()
+targets=()
+for seeds in "$root"/tests/fuzz/corpus/*/; do
+  target=$(basename "$seeds")
+  targets+=("$target")
+  mkdir -p "$fuzz_work/$target"
+  # New inputs go to the scratch directory first named; the committed seeds stay as they are.
+  (cd "$fuzz_work" && "$prefix-fuzz/tests/fuzz/fuzz_$target" -runs="$fuzz_runs" -timeout=10 \
+      "$fuzz_work/$target" "$seeds" >"$fuzz_work/$target.log" 2>&1) &
+  pids+=($!)
+done
+failed=0
+for i in "${!pids[@]}"; do
+  if wait "${pids[$i]}"; then
+    echo "fuzz_${targets[$i]}: $(grep -E '^Done' "$fuzz_work/${targets[$i]}.log")"
+  else
+    echo "fuzz_${targets[$i]} FAILED:"; tail -n 40 "$fuzz_work/${targets[$i]}.log"; failed=1
+  fi
+done
+[ "$failed" -eq 0 ]
+
+step "Windows cross-build (mingw-w64) of the non-Qt libraries"
+cmake -S "$root" -B "$prefix-mingw" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+      -DQUORVEL_WITH_QT=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_WERROR=ON >/dev/null
+cmake --build "$prefix-mingw" -j "$jobs"
+
+step "clang-tidy over src/"
+# The main build's compile database; its g++-only warning flags mean nothing to clang.
+run-clang-tidy -quiet -p "$prefix" -j "$jobs" -extra-arg=-Wno-unknown-warning-option "$root/src/"
