@@ -1,0 +1,39 @@
+#include "qt/session.h"
+
+#include <QApplication>
+
+#include "qt/icon.h"
+#include "qt/look.h"
+
+namespace quorvel::qt {
+
+void prepareApplication() {
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    installFontSubstitutions();
+    QApplication::setFont(qtFont(forms::Font{}));
+    QApplication::setWindowIcon(programIcon());
+}
+
+Session::Session(Shell& shell, const AboutContacts& contacts)
+    : program(view, shell, contacts),
+      windows(program.app, {program.Form1.get(), program.Form2.get()}) {
+    view.setWindows(&windows);
+}
+
+Session::~Session() {
+    view.setWindows(nullptr);
+}
+
+void Session::showMainWindow() {
+    mainWindow().show();
+}
+
+QWidget& Session::mainWindow() const {
+    return windows.viewOf(*program.Form1)->window();
+}
+
+QWidget& Session::aboutWindow() const {
+    return windows.viewOf(*program.Form2)->window();
+}
+
+}  // namespace quorvel::qt

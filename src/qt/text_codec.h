@@ -1,0 +1,19 @@
+#pragma once
+// Text crosses between the model and Qt as Windows-1252 bytes. Our own table, so every byte
+// round-trips: the five bytes Windows-1252 leaves unassigned map to the C1 control characters of
+// the same number. Characters Windows-1252 cannot hold become "?".
+
+#include <QString>
+#include <string>
+
+namespace quorvel::qt {
+
+QString fromAnsi(const std::string& bytes);
+std::string toAnsi(const QString& text);
+
+// The memo holds CR LF line breaks; Qt's editor holds "\n" between paragraphs. A lone CR or LF
+// also breaks a line on the way in.
+QString memoFromAnsi(const std::string& bytes);
+std::string memoToAnsi(const QString& text);
+
+}  // namespace quorvel::qt
