@@ -68,6 +68,8 @@ int windowsCodeFromErrno(int errnum, const std::string& path) {
             return 112;
         case ENAMETOOLONG:
             return 206;
+        case EIO:
+            return 1117;  // ERROR_IO_DEVICE; passed through, 5 would read "access denied"
         case EBUSY:
 #ifdef ETXTBSY
         case ETXTBSY:

@@ -220,7 +220,12 @@ std::string directoryOf(const std::string& path) {
 std::string resolveLinks(std::string path, const std::string& name) {
     for (int hop = 0; hop < 40; ++hop) {
         struct stat info {};
-        if (sys::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        if (sys::lstat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return path;  // the checks that follow tell
+            throw cannotCreate(name);
+        }
+        if (!S_ISLNK(info.st_mode))
             return path;
         std::string link(static_cast<std::size_t>(info.st_size) + 256, '\0');
         const ssize_t length = sys::readlink(path.c_str(), link.data(), link.size());

@@ -1,0 +1,116 @@
+// The fault seam: the Nth call fails as the system would, and the program's error texts follow.
+
+#include <gtest/gtest.h>
+#include <cerrno>
+#include <string>
+
+#include "platform/current_dir.h"
+#include "platform/fault_injection.h"
+#include "platform/text_files.h"
+#include "support/game_dir.h"
+#include "support/sandbox.h"
+
+namespace quorvel {
+namespace {
+
+using test::errorTextOf;
+
+class FaultInjection : public ::testing::Test {
+protected:
+    void TearDown() override { faults::disarm(); }
+    test::GameDir dir;
+};
+
+TEST_F(FaultInjection, CountsEveryCallAndStaysOutOfTheWayWhenDisarmed) {
+    faults::resetCallCount();
+    LineWriter writer("kraze.cfg");  // open
+    writer.writeLine("a");           // write
+    writer.writeLine("b");           // write
+    writer.close();                  // close
+    EXPECT_EQ(faults::callCount(), 4);
+    EXPECT_FALSE(faults::fired());
+    EXPECT_EQ(dir.read("kraze.cfg"), "a\r\nb\r\n");
+}
+
+TEST_F(FaultInjection, TheNthCallFailsWithTheChosenError) {
+    struct Case {
+        long nth;
+        int error;
+        faults::Call kind;
+        std::string text;
+        faults::Call failed;
+        std::string content;
+    };
+    const Case cases[] = {
+        {1, EACCES, faults::Call::Any, "File access denied", faults::Call::Open, "old"},
+        {2, ENOSPC, faults::Call::Any, "I/O error 112", faults::Call::Write, ""},
+        {2, EIO, faults::Call::Write, "I/O error 1117", faults::Call::Write, "a\r\n"},
+        {1, EMFILE, faults::Call::Close, "Too many open files", faults::Call::Close, "a\r\nb\r\n"},
+    };
+    for (const Case& c : cases) {
+        dir.write("kraze.cfg", "old");
+        faults::arm(c.nth, c.error, c.kind);
+        EXPECT_EQ(errorTextOf([] {
+                      LineWriter writer("kraze.cfg");
+                      writer.writeLine("a");
+                      writer.writeLine("b");
+                      writer.close();
+                  }),
+                  c.text)
+            << c.nth;
+        EXPECT_TRUE(faults::fired());
+        EXPECT_EQ(faults::firedCall(), c.failed);
+        EXPECT_EQ(dir.read("kraze.cfg"), c.content) << c.nth;
+    }
+}
+
+TEST_F(FaultInjection, FiresOnceThenCallsSucceedAgain) {
+    faults::arm(1, ENOENT, faults::Call::ChangeDirectory);
+    EXPECT_EQ(errorTextOf([] { changeDirectory("kraze"); }), "File not found");
+    changeDirectory("kraze");
+    EXPECT_EQ(currentDirectory(), (dir / "kraze").string());
+}
+
+TEST_F(FaultInjection, DisarmCancelsAFaultNotYetFired) {
+    faults::arm(3, EACCES);
+    faults::disarm();
+    replaceWholeFile("Quorvel.qvl", "x");
+    EXPECT_FALSE(faults::fired());
+    EXPECT_EQ(dir.read("Quorvel.qvl"), "x");
+}
+
+// Every step of a whole-file replacement, broken in turn, leaves the old content and no
+// temporary file, and reports one of the whole-file texts.
+TEST_F(FaultInjection, EveryStepOfAReplacementFailsSafely) {
+    dir.write("Quorvel.qvl", "old");
+    faults::resetCallCount();
+    replaceWholeFile("Quorvel.qvl", "new");
+    const long steps = faults::callCount();
+    ASSERT_GT(steps, 5);
+    for (long nth = 1; nth <= steps; ++nth) {
+        dir.write("Quorvel.qvl", "old");
+        faults::arm(nth, EIO);
+        const std::string text = errorTextOf([] { replaceWholeFile("Quorvel.qvl", "new"); });
+        const faults::Call failed = faults::firedCall();
+        ASSERT_TRUE(faults::fired()) << nth;
+        const std::string content = dir.read("Quorvel.qvl");
+        if (text.empty() || text.rfind("I/O error", 0) == 0) {
+            // Only the directory sync after the rename may fail this way: the content is new.
+            EXPECT_EQ(content, "new") << "step " << nth << ": " << text;
+            EXPECT_TRUE(failed == faults::Call::Open || failed == faults::Call::Sync ||
+                        failed == faults::Call::Close)
+                << "step " << nth;
+        } else {
+            EXPECT_EQ(content, "old") << "step " << nth;
+            EXPECT_TRUE(text == "Cannot create file Quorvel.qvl" || text == "Stream write error")
+                << "step " << nth << ": " << text;
+        }
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            ++entries;
+        EXPECT_EQ(entries, 3u) << "step " << nth << " left a temporary file";  // kraze, cnbot, qvl
+    }
+}
+
+}  // namespace
+}  // namespace quorvel

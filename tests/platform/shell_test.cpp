@@ -1,0 +1,229 @@
+// The system shell: command-line splitting by the Windows rules, and real detached starts of
+// stand-in programs (scripts named wine and xdg-open on a temporary PATH) that record what
+// they were given.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/app_error.h"
+#include "platform/shell.h"
+#include "support/game_dir.h"
+#include "support/sandbox.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SplitCase {
+    std::string line;
+    std::vector<std::string> arguments;
+};
+
+class SplitWindowsCommandLine : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitWindowsCommandLine, FollowsCommandLineToArgvW) {
+    EXPECT_EQ(splitWindowsCommandLine(GetParam().line), GetParam().arguments)
+        << "[" << GetParam().line << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitWindowsCommandLine,
+    ::testing::Values(
+        SplitCase{"", {}}, SplitCase{"   \t ", {}},
+        SplitCase{"+game kraze +exec kraze.cfg", {"+game", "kraze", "+exec", "kraze.cfg"}},
+        SplitCase{"  a \t b  ", {"a", "b"}}, SplitCase{"\"a b\" c", {"a b", "c"}},
+        SplitCase{"a\"b c\"d", {"ab cd"}}, SplitCase{"\"\"", {""}},
+        SplitCase{"\"\" \"\"", {"", ""}}, SplitCase{"a \"\"", {"a", ""}},
+        SplitCase{"a\\b c\\\\d", {"a\\b", "c\\\\d"}},              // backslashes alone are literal
+        SplitCase{"a\\\\\"b c\"", {"a\\b c"}},                     // 2n backslashes + quote
+        SplitCase{"a\\\\\\\\\"b\"", {"a\\\\b"}},                   // 4 -> 2, quote opens
+        SplitCase{"a\\\"b c", {"a\"b", "c"}},                      // 2n+1 backslashes + quote
+        SplitCase{"a\\\\\\\"b", {"a\\\"b"}},                       // 3 -> 1 and a literal quote
+        SplitCase{"\"a\"\"b\"", {"a\"b"}},                         // "" inside quotes: a quote
+        SplitCase{"\"a\"\"b c\"", {"a\"b", "c"}},                  // ... and the quotes end there
+        SplitCase{"\"\"\"", {"\""}}, SplitCase{"\"a b", {"a b"}},  // unclosed quote runs to the end
+        SplitCase{"dir\\ \"c:\\path with\\\\\"", {"dir\\", "c:\\path with\\"}}));
+
+// Stand-ins on a private PATH. Each run appends the working directory, the session id and the
+// arguments (one per line) as one record to the file named by QUORVEL_STANDIN_RECORD.
+class SystemShell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* path = std::getenv("PATH");
+        oldPath_ = path != nullptr ? path : "";
+        bin_ = dir_ / "bin";
+        fs::create_directories(bin_);
+        record_ = dir_ / "record.txt";
+        ::setenv("QUORVEL_STANDIN_RECORD", record_.c_str(), 1);
+        setPath(bin_.string() + ":/usr/bin:/bin");
+    }
+    void TearDown() override {
+        ::setenv("PATH", oldPath_.c_str(), 1);
+        ::unsetenv("QUORVEL_STANDIN_RECORD");
+    }
+
+    static void setPath(const std::string& path) { ::setenv("PATH", path.c_str(), 1); }
+
+    void installStandIn(const std::string& name) const {
+        std::ofstream script(bin_ / name);
+        script << "#!/bin/sh\n"
+                  "{\n"
+                  "  pwd -P\n"
+                  "  cut -d' ' -f6 /proc/$$/stat\n"
+                  "  for a in \"$@\"; do printf '%s\\n' \"$a\"; done\n"
+                  "  echo END\n"
+                  "} > \"$QUORVEL_STANDIN_RECORD.$$\"\n"
+                  "cat \"$QUORVEL_STANDIN_RECORD.$$\" >> \"$QUORVEL_STANDIN_RECORD\"\n"
+                  "rm -f \"$QUORVEL_STANDIN_RECORD.$$\"\n";
+        script.close();
+        fs::permissions(bin_ / name, fs::perms::owner_all);
+    }
+
+    struct Record {
+        std::string directory;
+        std::string session;
+        std::vector<std::string> arguments;
+    };
+
+    // Waits for `count` complete records: the stand-in runs detached, so nothing else tells
+    // when it is done. The limit only stops a broken start from hanging the test.
+    std::vector<Record> records(std::size_t count) const {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            std::vector<Record> found = parse();
+            if (found.size() >= count || std::chrono::steady_clock::now() > limit)
+                return found;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    std::vector<Record> parse() const {
+        std::ifstream in(record_);
+        std::vector<Record> found;
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            if (line != "END") {
+                lines.push_back(line);
+                continue;
+            }
+            if (lines.size() >= 2) {
+                found.push_back({lines[0], lines[1], {lines.begin() + 2, lines.end()}});
+            }
+            lines.clear();
+        }
+        return found;
+    }
+
+    test::GameDir dir_;
+    fs::path bin_;
+    fs::path record_;
+    std::string oldPath_;
+};
+
+TEST_F(SystemShell, ExeRunsThroughWineInTheGameDirectoryDetached) {
+    installStandIn("wine");
+    dir_.write("kingpin.exe", "MZ");
+    const std::string gameDir = dir_.path().string();
+    makeSystemShell()->open("kingpin.exe", "+game kraze +exec kraze.cfg", gameDir);
+    // A Windows-style trailing separator names the same directory.
+    dir_.write("Setup.EXE", "MZ");
+    makeSystemShell()->open("Setup.EXE", "+game \"my bots\"", gameDir + "\\");
+    const std::vector<Record> seen = records(2);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Record& record : seen) {
+        EXPECT_EQ(record.directory, gameDir);
+        EXPECT_NE(record.session, std::to_string(::getsid(0))) << "not in a session of its own";
+    }
+    // The two starts race; tell them apart by their arguments.
+    const std::vector<std::string> first = {gameDir + "/kingpin.exe", "+game", "kraze", "+exec",
+                                            "kraze.cfg"};
+    const std::vector<std::string> second = {gameDir + "/Setup.EXE", "+game", "my bots"};
+    EXPECT_TRUE((seen[0].arguments == first && seen[1].arguments == second) ||
+                (seen[0].arguments == second && seen[1].arguments == first))
+        << seen[0].arguments.size() << " / " << seen[1].arguments.size();
+}
+
+TEST_F(SystemShell, LinksGoToXdgOpenAsTheirOneArgument) {
+    installStandIn("xdg-open");
+    const std::vector<std::string> links = {"mailto:me@example.org", "http://example.org/",
+                                            "HTTPS://example.org/a b"};
+    for (const std::string& link : links) {
+        ::unlink(record_.c_str());
+        makeSystemShell()->open(link, "", "");
+        const std::vector<Record> seen = records(1);
+        ASSERT_EQ(seen.size(), 1u) << link;
+        EXPECT_EQ(seen[0].arguments, std::vector<std::string>{link});
+    }
+}
+
+TEST_F(SystemShell, OtherFilesRunDirectly) {
+    dir_.write("tool.sh",
+               "#!/bin/sh\n"
+               "{ pwd -P; echo 0; printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo END; } "
+               ">> \"$QUORVEL_STANDIN_RECORD\"\n");
+    fs::permissions(dir_ / "tool.sh", fs::perms::owner_all);
+    dir_.write("readme.txt", "not a program");
+    makeSystemShell()->open("tool.sh", "x \"y z\"", dir_.path().string());
+    const std::vector<Record> seen = records(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].arguments,
+              (std::vector<std::string>{(dir_ / "tool.sh").string(), "x", "y z"}));
+    // The exec failure comes back from the child through the status pipe.
+    EXPECT_EQ(test::errorTextOf([&] { makeSystemShell()->open("readme.txt", "", dir_.path()); }),
+              "Cannot start readme.txt: Permission denied");
+}
+
+TEST_F(SystemShell, FailuresNameTheFileAndTheReason) {
+    installStandIn("wine");
+    auto start = [&](const std::string& file) {
+        return test::errorTextOf(
+            [&] { makeSystemShell()->open(file, "+game kraze", dir_.path().string()); });
+    };
+    EXPECT_EQ(start("kingpin.exe"), "Cannot start kingpin.exe: file not found");
+    dir_.write("kingpin.exe", "MZ");
+    setPath(dir_.path().string() + "/nowhere");
+    EXPECT_EQ(start("kingpin.exe"), "Cannot start kingpin.exe: wine was not found on PATH");
+    EXPECT_EQ(test::errorTextOf([] { makeSystemShell()->open("mailto:me@example.org", "", ""); }),
+              "Cannot start mailto:me@example.org: xdg-open was not found on PATH");
+    EXPECT_TRUE(parse().empty());
+}
+
+TEST_F(SystemShell, ManyStartsLeaveNoChildProcess) {
+    installStandIn("wine");
+    dir_.write("kingpin.exe", "MZ");
+    const std::unique_ptr<Shell> shell = makeSystemShell();
+    for (int i = 0; i < 20; ++i) {
+        shell->open("kingpin.exe", "+exec " + std::to_string(i), dir_.path().string());
+    }
+    EXPECT_EQ(records(20).size(), 20u);
+    // No child of ours remains, running or defunct: the programs belong to init.
+    int status = 0;
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    const std::string self = std::to_string(::getpid());
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string state, parent;
+        fields >> state >> parent;
+        EXPECT_NE(parent, self) << "child " << entry.path().filename() << " in state " << state;
+    }
+}
+
+}  // namespace
+}  // namespace quorvel
