@@ -1,5 +1,7 @@
 #include "forms/application.h"
 
+#include <exception>
+#include <new>
 #include <utility>
 
 #include "forms/control.h"
@@ -21,26 +23,40 @@ void Application::dispatch(const std::function<void()>& handler) {
         handler();
     } catch (const AppError& error) {
         reportError(error);
+    } catch (const std::bad_alloc&) {
+        // Failures from the standard library reach the user as a message too, never as a crash.
+        showError("Out of memory");
+    } catch (const std::exception& error) {
+        showError(error.what());
     }
 }
 
 void Application::reportError(const AppError& error) {
-    if (view_ != nullptr) view_->showErrorBox(title_, errorBoxText(error.what()));
+    showError(error.what());
+}
+
+void Application::showError(const std::string& message) {
+    if (view_ != nullptr)
+        view_->showErrorBox(title_, errorBoxText(message));
 }
 
 void Application::idle(const Control* underPointer) {
     std::string hint = underPointer != nullptr ? underPointer->effectiveHint() : std::string();
-    if (hint == hint_) return;
+    if (hint == hint_)
+        return;
     hint_ = std::move(hint);
-    if (onHint) onHint();
+    if (onHint)
+        onHint();
 }
 
 void Application::showModal(Form& form) {
-    if (view_ != nullptr) view_->runModal(form);
+    if (view_ != nullptr)
+        view_->runModal(form);
 }
 
 void Application::endModal(Form& form) {
-    if (view_ != nullptr) view_->endModal(form);
+    if (view_ != nullptr)
+        view_->endModal(form);
 }
 
 }  // namespace quorvel::forms

@@ -33,7 +33,8 @@ public:
     const std::string& title() const { return title_; }
     void setView(ApplicationView* view) { view_ = view; }
 
-    // Runs `handler`; an AppError escaping it is shown in the error box and the run goes on.
+    // Runs `handler`; an error escaping it (AppError or any standard exception) is shown in the
+    // error box and the run goes on.
     void dispatch(const std::function<void()>& handler);
     // Shows one error in the error box, as dispatch does for an escaped error.
     void reportError(const AppError& error);
@@ -48,6 +49,7 @@ public:
     void endModal(Form& form);
 
 private:
+    void showError(const std::string& message);
     std::string title_;
     std::string hint_;
     ApplicationView* view_ = nullptr;

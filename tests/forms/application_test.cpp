@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -82,7 +84,10 @@ TEST(Dispatch, ErrorsOfEveryKindShowTheirOwnText) {
     app.setView(&view);
     app.dispatch([] { throw IoError(5); });
     app.dispatch([] { throw AppError("Stop!"); });
-    EXPECT_EQ(view.boxes, (Strings{"Quorvel/File access denied.", "Quorvel/Stop!"}));
+    app.dispatch([] { throw std::bad_alloc(); });
+    app.dispatch([] { throw std::length_error("string too long"); });
+    EXPECT_EQ(view.boxes, (Strings{"Quorvel/File access denied.", "Quorvel/Stop!",
+                                   "Quorvel/Out of memory.", "Quorvel/string too long."}));
 }
 
 TEST(Dispatch, AnErrorInsideACodeChangeEndsTheWholeHandler) {
