@@ -38,7 +38,10 @@ void arm(long nth, int error, Call kind) {
 }
 
 void disarm() {
-    state().armedAt = 0;
+    State& s = state();
+    s.armedAt = 0;
+    s.fired = false;
+    s.firedCall = Call::Any;
 }
 
 bool fired() {

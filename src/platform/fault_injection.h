@@ -44,7 +44,7 @@ enum class Call {
 // now; the fault fires once and then the switch is disarmed again.
 void arm(long nth, int error, Call kind = Call::Any);
 
-// Cancels an armed fault that has not fired yet.
+// Cancels an armed fault that has not fired yet and forgets one that has (fired() is false).
 void disarm();
 
 // True when the fault armed last has been injected.

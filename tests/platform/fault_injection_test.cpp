@@ -17,6 +17,7 @@ using test::errorTextOf;
 
 class FaultInjection : public ::testing::Test {
 protected:
+    void SetUp() override { faults::disarm(); }
     void TearDown() override { faults::disarm(); }
     test::GameDir dir;
 };
