@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct RoundTripCase {
     std::string input;
     std::string output;
 };
+
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class IniRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
@@ -68,6 +73,10 @@ struct LookupCase {
     std::string key;
     std::optional<std::string> value;  // nullopt: not found
 };
+
+void PrintTo(const LookupCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class IniLookup : public ::testing::TestWithParam<LookupCase> {};
 
@@ -132,6 +141,10 @@ struct WriteCase {
     std::vector<Write> writes;
     std::string output;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class IniWrite : public ::testing::TestWithParam<WriteCase> {};
 
