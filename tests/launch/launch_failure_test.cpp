@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ struct FailureCase {
     const char* errorBox;
     std::vector<const char*> notWritten;
 };
+
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LaunchFailure : public testing::TestWithParam<FailureCase> {};
 

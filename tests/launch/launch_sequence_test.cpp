@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,11 @@ struct ShellCase {
     const char* parameters;
     const char* scriptPath;
 };
+
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const ShellCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class GameStart : public testing::TestWithParam<ShellCase> {};
 

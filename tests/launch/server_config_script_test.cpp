@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,11 @@ struct RowCase {
     std::function<void(LaunchSettings&)> change;
     std::function<void(Lines&)> expect;
 };
+
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const RowCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 void replace(Lines& lines, const std::string& from, const std::string& to) {
     for (std::string& line : lines) {
@@ -239,6 +245,11 @@ struct RefusedCase {
     bool map;  // else the game mode
     std::string text;
 };
+
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RefusedTexts : public testing::TestWithParam<RefusedCase> {};
 
