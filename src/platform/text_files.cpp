@@ -76,7 +76,15 @@ std::wstring finalPath(const std::wstring& name) {
 
 bool fileExists(const std::string& name) {
     const DWORD attributes = sys::getFileAttributes(sys::widen(name));
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // Only "not there" means missing: any other failure must not pass for a missing file,
+        // or a caller that creates missing files would empty an existing one.
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return false;
+        throwLastError();
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 void createEmptyFile(const std::string& name) {
@@ -275,7 +283,14 @@ void rewriteInPlace(const std::string& name, const std::string& target, std::str
 bool fileExists(const std::string& name) {
     const std::string native = nativePath(name);
     struct stat info {};
-    return sys::stat(native.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    if (sys::stat(native.c_str(), &info) != 0) {
+        // Only "not there" means missing: any other failure must not pass for a missing file,
+        // or a caller that creates missing files would empty an existing one.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return false;
+        throwErrno(native);
+    }
+    return !S_ISDIR(info.st_mode);
 }
 
 void createEmptyFile(const std::string& name) {

@@ -8,7 +8,8 @@
 
 namespace quorvel {
 
-// True when `name` exists and is not a directory.
+// True when `name` exists and is not a directory; false when it or a directory on the way is
+// missing. Throws IoError for any other failure of the test.
 bool fileExists(const std::string& name);
 
 // Creates `name` empty (or truncates it). Throws IoError.

@@ -284,7 +284,8 @@ TEST_F(BotFiles, TextOverTheMemoCapacityKeepsTheOldText) {
 
 // Every file step of Load and Save, made to fail one at a time: the error is shown once, the game
 // directory is current again, and the bot file holds either its old or its new content, never a
-// part. (A failing existence test is left out: it reads as "missing", as it always has.)
+// part. A failing existence test is among them: it must not pass for "missing", or the file
+// would be created anew and emptied.
 struct SweepCase {
     const char* label;
     bool save;
@@ -296,10 +297,11 @@ TEST_P(EveryFailingCall, LeavesOldOrNewContentAndReturns) {
     const bool saving = GetParam().save;
     const std::string old = "old 1\r\nold 2\r\n";
     choose("kpdm1");
-    const std::vector<faults::Call> kinds = {
-        faults::Call::Open,   faults::Call::Read,     faults::Call::Write,
-        faults::Call::Sync,   faults::Call::Close,    faults::Call::Rename,
-        faults::Call::Remove, faults::Call::ReadLink, faults::Call::SetPermissions};
+    const std::vector<faults::Call> kinds = {faults::Call::Open,           faults::Call::Read,
+                                             faults::Call::Write,          faults::Call::Sync,
+                                             faults::Call::Close,          faults::Call::Rename,
+                                             faults::Call::Remove,         faults::Call::ReadLink,
+                                             faults::Call::SetPermissions, faults::Call::Status};
     int injected = 0;
     for (const faults::Call kind : kinds) {
         for (long nth = 1;; ++nth) {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/app_error.h"
+#include "platform/fault_injection.h"
 #include "platform/text_files.h"
 #include "support/game_dir.h"
 #include "support/sandbox.h"
@@ -46,6 +48,15 @@ TEST(FileExists, FilesCountDirectoriesDoNot) {
     EXPECT_FALSE(fileExists("kraze\\bots"));
     EXPECT_FALSE(fileExists("kraze\\bots\\missing.cfg"));
     EXPECT_FALSE(fileExists("nodir\\b.cfg"));
+}
+
+TEST(FileExists, AFailingTestIsAnErrorNotAMissingFile) {
+    GameDir dir;
+    dir.write("kraze/bots/b.cfg", "x");
+    faults::arm(1, EIO, faults::Call::Status);
+    EXPECT_EQ(errorTextOf([] { (void)fileExists("kraze\\bots\\b.cfg"); }), "I/O error 1117");
+    faults::disarm();
+    EXPECT_EQ(dir.read("kraze/bots/b.cfg"), "x");
 }
 
 TEST(CreateEmptyFile, CreatesAndTruncatesOrFailsWithCode) {
