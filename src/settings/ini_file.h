@@ -5,7 +5,8 @@
 //   Empty lines and lines starting with ";" are dropped, "[name]" starts a section (duplicates
 //   kept), other lines are key lines ("name=value"; a line without "=" has no name and is kept),
 //   lines before the first section are dropped.
-//   Lookup: the first section, then the first key, whose name equals the wanted one ignoring case.
+//   Lookup: the first section, then the first key, whose name equals the wanted one ignoring the
+//   case of A-Z (other bytes, those above 127 included, must be equal).
 //   Writing: a matching line is replaced in place, else the line goes after the section's last
 //   line; a missing section is added at the end.
 //   Output: "[name]", its lines, one empty line, per section; every line ends with CR LF.
