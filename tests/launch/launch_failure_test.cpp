@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -11,6 +12,7 @@
 
 #include "launch/launch_test_data.h"
 #include "platform/current_dir.h"
+#include "platform/fault_injection.h"
 #include "support/form_harness.h"
 #include "support/sandbox.h"
 
@@ -152,6 +154,23 @@ TEST(LaunchFailure, ShellFailureIsShownAfterScriptAndSettingsAreWritten) {
     EXPECT_EQ(dir.read("kraze/kraze.cfg"), crlfLines(firstKrazeScript(kingpinDirOf(dir))));
     EXPECT_EQ(dir.read("Quorvel.qvl"), crlfLines(kDefaultSettingsFile));
     EXPECT_EQ(currentDirectory(), dir.path().string());
+}
+
+// The way back to the game directory can fail too; that error is shown, not swallowed, and the
+// steps after it do not run.
+TEST(LaunchFailure, FailedReturnToTheGameDirectoryIsShown) {
+    GameDir dir;
+    Launcher launcher(dir);
+    FormHarness& h = launcher.h;
+    faults::arm(2, EACCES, faults::Call::ChangeDirectory);  // 1: into the bot directory
+    h.click(h.form.Button1);
+    const bool fired = faults::fired();
+    faults::disarm();
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(h.view.errors, Lines{"File access denied."});
+    EXPECT_EQ(dir.read("kraze/kraze.cfg"), crlfLines(firstKrazeScript(kingpinDirOf(dir))));
+    EXPECT_EQ(dir.read("Quorvel.qvl"), kOldSettings);
+    EXPECT_TRUE(h.shell.calls.empty());
 }
 
 // What a launch in a child process showed, and where it ended.

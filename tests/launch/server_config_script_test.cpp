@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -13,6 +14,7 @@
 
 #include "launch/launch_test_data.h"
 #include "platform/app_error.h"
+#include "platform/fault_injection.h"
 #include "support/game_dir.h"
 
 namespace quorvel {
@@ -307,6 +309,50 @@ TEST(ServerConfigScript, ScriptNameTakenByDirectoryIsAccessDenied) {
         EXPECT_EQ(error.code(), 5);
         EXPECT_STREQ(error.what(), "File access denied");
     }
+}
+
+// Each step of the write that the system can fail: the error carries the step's code, and nothing
+// after the failing step reaches the file.
+class ScriptStepFailure : public testing::Test {
+protected:
+    void TearDown() override { faults::disarm(); }
+
+    static int codeOfFailure() {
+        try {
+            WriteServerConfigScript(firstStart());
+        } catch (const IoError& error) {
+            return error.code();
+        }
+        return 0;
+    }
+};
+
+TEST_F(ScriptStepFailure, CreateFails) {
+    test::GameDir dir;
+    faults::arm(1, EACCES, faults::Call::Open);
+    EXPECT_EQ(codeOfFailure(), 5);
+    EXPECT_TRUE(faults::fired());
+    EXPECT_FALSE(dir.exists("kraze.cfg"));
+}
+
+TEST_F(ScriptStepFailure, EachLineFailsWithNothingAfterIt) {
+    for (std::size_t failing = 1; failing <= kKrazeScript.size(); ++failing) {
+        SCOPED_TRACE("failing line " + std::to_string(failing));
+        test::GameDir dir;
+        faults::arm(static_cast<long>(failing), ENOSPC, faults::Call::Write);
+        EXPECT_EQ(codeOfFailure(), 112);
+        EXPECT_TRUE(faults::fired());
+        const Lines before(kKrazeScript.begin(),
+                           kKrazeScript.begin() + static_cast<std::ptrdiff_t>(failing - 1));
+        EXPECT_EQ(dir.read("kraze.cfg"), crlf(before));
+    }
+}
+
+TEST_F(ScriptStepFailure, CloseFails) {
+    test::GameDir dir;
+    faults::arm(1, EBUSY, faults::Call::Close);
+    EXPECT_EQ(codeOfFailure(), 32);
+    EXPECT_TRUE(faults::fired());
 }
 
 }  // namespace
