@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "launch/launch_test_data.h"
+#include "support/expected_files.h"
 #include "platform/current_dir.h"
 #include "platform/fault_injection.h"
 #include "support/form_harness.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "launch/launch_test_data.h"
+#include "support/expected_files.h"
 #include "platform/current_dir.h"
 #include "support/form_harness.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "launch/launch_test_data.h"
+#include "support/expected_files.h"
 #include "platform/app_error.h"
 #include "platform/fault_injection.h"
 #include "support/game_dir.h"

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/expected_files.h"
 #include "support/form_harness.h"
 #include "support/sandbox.h"
 
@@ -23,50 +24,7 @@ using Lines = std::vector<std::string>;
 using namespace std::string_literals;
 
 // The file a save writes with every setting at its default, line by line.
-const Lines kDefaultLines = {
-    "[Bot Settings]",
-    "CurrentBot=kraze",
-    "KrazePfad=kraze",
-    "CNPfad=cnbot",
-    "DefFile=bot.def",
-    "",
-    "[Game Settings]",
-    "Hostname=Kingpin Host",
-    "DMType=deathmatch 1",
-    "MaxClients=16",
-    "LMSFrag=5",
-    "LMSTime=30",
-    "DMTime=30",
-    "DMFrag=50",
-    "Cashlimit=1000",
-    "RealMode=0",
-    "Cheats=0",
-    "BotSkill=4",
-    "",
-    "[Player Settings]",
-    "PlayerName=Player",
-    "Hand=0",
-    "Crosshair=1",
-    "",
-    "[Map Settings]",
-    "Map=kpdm1",
-    "",
-    "[DM Flags]",
-    "AllowHealth=0",
-    "AllowArmor=0",
-    "WeaponsStay=0",
-    "ForceRespawn=0",
-    "SpawnFarthest=0",
-    "InfiniteAmmo=0",
-    "FallingDamage=0",
-    "AutoAssignTeams=0",
-    "TeamplayByModel=0",
-    "FriendlyDamage=0",
-    "SameMap=0",
-    "AllowExit=0",
-    "FixedFOV=0",
-    "",
-};
+const Lines& kDefaultLines = kDefaultSettingsFile;
 
 std::string joined(const Lines& lines, const std::string& end = "\r\n") {
     std::string text;

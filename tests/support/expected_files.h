@@ -1,5 +1,5 @@
 #pragma once
-// Expected files of a first launch on a fresh game directory.
+// Expected files of a first launch on a fresh game directory, shared by the tests that check them.
 
 #include <string>
 #include <vector>
