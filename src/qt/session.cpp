@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "qt/compact_style.h"
 #include "qt/icon.h"
 #include "qt/look.h"
 
@@ -9,6 +10,7 @@ namespace quorvel::qt {
 
 void prepareApplication() {
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QApplication::setStyle(new CompactStyle);  // the application owns its style
     installFontSubstitutions();
     QApplication::setFont(qtFont(forms::Font{}));
     QApplication::setWindowIcon(programIcon());

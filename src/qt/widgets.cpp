@@ -163,7 +163,9 @@ void SpinField::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    if (!acceptsKeyText(event->text())) {
+    // Ctrl and Alt combinations are commands (select all, copy, ...), never typed characters.
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (!command && !acceptsKeyText(event->text())) {
         event->accept();
         if (beep)
             beep();
