@@ -61,6 +61,12 @@ QPalette::ColorRole backgroundRoleOf(Kind kind) {
     }
 }
 
+bool isApplicationFont(const forms::Font& font) {
+    forms::Font standard;
+    standard.color = font.color;
+    return font == standard;
+}
+
 QWidget* makeWindow(const forms::Form& form) {
     QWidget* window = nullptr;
     if (form.frame() == forms::FrameStyle::Dialog) {
@@ -311,11 +317,19 @@ void FormView::syncLook(forms::Control& control, QWidget& widget) {
     auto [entry, fresh] = looks_.try_emplace(&control);
     Look& look = entry->second;
     if (fresh || look.font != control.font() || look.background != control.background()) {
+        // Widgets in the application's font and colours are left alone: setting them on each of
+        // the hundred widgets costs start-up time for nothing.
+        const bool plainFont = fresh && isApplicationFont(control.font());
+        const bool plainColours = fresh && control.font().color == forms::Color::WindowText &&
+                                  control.background() == forms::Color::Default;
         look.font = control.font();
         look.background = control.background();
-        widget.setFont(qtFont(look.font));
-        widget.setPalette(
-            qtPalette(look.font.color, look.background, backgroundRoleOf(control.kind())));
+        if (!plainFont)
+            widget.setFont(qtFont(look.font));
+        if (!plainColours) {
+            widget.setPalette(
+                qtPalette(look.font.color, look.background, backgroundRoleOf(control.kind())));
+        }
         if (look.background != forms::Color::Default && control.kind() != Kind::Form) {
             widget.setAutoFillBackground(true);
         }
