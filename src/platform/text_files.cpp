@@ -252,11 +252,15 @@ std::string resolveLinks(std::string path, const std::string& name) {
 }
 
 // Makes the rename itself durable. A directory we may write into but not read cannot be
-// opened for this; the replacement is complete all the same.
+// opened for this; the replacement is complete all the same. Any other failure to open it
+// (no descriptors left, an I/O error) is reported like a failed sync.
 void syncDirectory(const std::string& directory) {
     const int fd = sys::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
+    if (fd < 0) {
+        if (errno == EACCES)
+            return;
+        throw IoError(windowsCodeFromErrno(errno));
+    }
     if (sys::fsync(fd) != 0 && errno != EINVAL) {
         const int error = errno;
         sys::close(fd);
