@@ -1,8 +1,10 @@
 #include "qt/look.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QString>
 #include <QStringList>
+#include <map>
 
 #include "qt/text_codec.h"
 
@@ -20,6 +22,26 @@ constexpr Substitution kSubstitutions[] = {
     {"Times New Roman", "Liberation Serif"},
 };
 
+// The family itself when it is installed, else its first installed substitute. Asking for the
+// face that is there spares Qt a fallback search for the missing one at every font.
+QString availableFamily(const QString& family) {
+    static std::map<QString, QString> resolved;
+    const auto found = resolved.find(family);
+    if (found != resolved.end())
+        return found->second;
+    QString choice = family;
+    if (!QFontDatabase::hasFamily(family)) {
+        for (const QString& substitute : QFont::substitutes(family)) {
+            if (QFontDatabase::hasFamily(substitute)) {
+                choice = substitute;
+                break;
+            }
+        }
+    }
+    resolved.emplace(family, choice);
+    return choice;
+}
+
 }  // namespace
 
 void installFontSubstitutions() {
@@ -30,12 +52,8 @@ void installFontSubstitutions() {
 }
 
 QFont qtFont(const forms::Font& font) {
-    const QString family = fromAnsi(font.family);
-    QStringList families{family};
-    for (const QString& substitute : QFont::substitutes(family))
-        families.append(substitute);
     QFont result;
-    result.setFamilies(families);
+    result.setFamilies({availableFamily(fromAnsi(font.family))});
     result.setPixelSize(font.pixelHeight);
     result.setBold(font.bold);
     result.setUnderline(font.underline);
