@@ -71,7 +71,7 @@ private:
 // Multi-line text held as bytes with CR LF line breaks; no wrap, both scroll bars.
 class Memo : public Control {
 public:
-    static constexpr std::size_t kCapacity = 16u * 1024u * 1024u;
+    static constexpr std::size_t kCapacity = std::size_t{16} * 1024 * 1024;
 
     Memo(std::string name, Control* parent, Bounds bounds);
 

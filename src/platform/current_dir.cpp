@@ -71,6 +71,7 @@ void changeDirectory(const std::string& path) {
 DirectoryGuard::DirectoryGuard()
     : home_(currentDirectory()), uncaught_(std::uncaught_exceptions()) {}
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a failed return is the caller's error to show
 DirectoryGuard::~DirectoryGuard() noexcept(false) {
     try {
         changeDirectory(home_);

@@ -17,7 +17,7 @@ void changeDirectory(const std::string& path);
 class DirectoryGuard {
 public:
     DirectoryGuard();
-    ~DirectoryGuard() noexcept(false);
+    ~DirectoryGuard() noexcept(false);  // NOLINT(bugprone-exception-escape): throws on purpose
     DirectoryGuard(const DirectoryGuard&) = delete;
     DirectoryGuard& operator=(const DirectoryGuard&) = delete;
 

@@ -170,7 +170,7 @@ std::string findOnPath(const std::string& program) {
         std::string directory(rest.substr(0, colon));
         if (directory.empty())
             directory = ".";
-        const std::string candidate = directory + "/" + program;
+        std::string candidate = directory + "/" + program;
         struct stat info {};
         if (sys::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
             sys::access(candidate.c_str(), X_OK) == 0) {

@@ -160,7 +160,8 @@ bool SpinField::acceptsKeyText(const QString& text) {
 
 void SpinField::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
-        QWidget::keyPressEvent(event);
+        // Past QAbstractSpinBox on purpose: its page keys would step the value ten times.
+        QWidget::keyPressEvent(event);  // NOLINT(bugprone-parent-virtual-call)
         return;
     }
     // Ctrl and Alt combinations are commands (select all, copy, ...), never typed characters.
