@@ -2,7 +2,8 @@
 # Start-up benchmark of the Qt program: time from process start to the first paint of the main
 # window, and peak resident memory at that moment, for Quorvel's own start-up (the probe, built
 # from the same view library as quorvel) and for an empty Qt window of the same client size.
-# Runs alternate under one private Xvfb; the medians and the ratios quorvel/empty are printed.
+# A plain Qt window with about as many ordinary widgets is measured beside them as a reference.
+# Runs alternate under one private Xvfb; the medians and the ratios to the empty window are printed.
 # A measurement, never a gate: ctest does not run it.
 #
 #   tests/bench/startup.sh [BUILD_DIR] [RUNS]     (defaults: build, 15)
@@ -12,9 +13,10 @@ runs=${2:-15}
 for tool in Xvfb xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "startup.sh: $tool is missing (apt-get install xvfb x11-utils)" >&2; exit 2; }
 done
-cmake --build "$build" --target quorvel_startup_probe quorvel_empty_window >/dev/null
+cmake --build "$build" --target quorvel_startup_probe quorvel_empty_window quorvel_plain_window >/dev/null
 probe=$build/bench/quorvel_startup_probe
 empty=$build/bench/quorvel_empty_window
+plain=$build/bench/quorvel_plain_window
 
 work=$(mktemp -d)
 mkdir -p "$work/game/kraze/bots" "$work/game/cnbot/botdef" "$work/runtime"
@@ -34,10 +36,11 @@ measure() {
   awk -v s="$start" -v l="$line" 'BEGIN { split(l, f, " "); printf "%.2f %d\n", (f[1] - s) / 1e6, f[2] }'
 }
 
-"$probe" >/dev/null; "$empty" >/dev/null  # warm the file cache
+"$probe" >/dev/null; "$empty" >/dev/null; "$plain" >/dev/null  # warm the file cache
 for _ in $(seq "$runs"); do
   measure "$empty" >>"$work/empty"
   measure "$probe" >>"$work/quorvel"
+  measure "$plain" >>"$work/plain"
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -45,8 +48,14 @@ empty_ms=$(cut -d' ' -f1 "$work/empty" | median)
 quorvel_ms=$(cut -d' ' -f1 "$work/quorvel" | median)
 empty_kb=$(cut -d' ' -f2 "$work/empty" | median)
 quorvel_kb=$(cut -d' ' -f2 "$work/quorvel" | median)
-awk -v r="$runs" -v em="$empty_ms" -v qm="$quorvel_ms" -v ek="$empty_kb" -v qk="$quorvel_kb" 'BEGIN {
+plain_ms=$(cut -d' ' -f1 "$work/plain" | median)
+plain_kb=$(cut -d' ' -f2 "$work/plain" | median)
+awk -v r="$runs" -v em="$empty_ms" -v qm="$quorvel_ms" -v ek="$empty_kb" -v qk="$quorvel_kb" \
+    -v pm="$plain_ms" -v pk="$plain_kb" 'BEGIN {
   printf "runs each: %d (alternating, one Xvfb)\n", r
   printf "first paint  empty %8.2f ms   quorvel %8.2f ms   ratio %.2f (goal <= 1.5)\n", em, qm, qm / em
   printf "peak RSS     empty %8d kB   quorvel %8d kB   ratio %.2f (goal <= 1.3)\n", ek, qk, qk / ek
+  printf "reference: a plain Qt window with about 110 ordinary widgets\n"
+  printf "first paint  plain %8.2f ms   ratio to empty %.2f\n", pm, pm / em
+  printf "peak RSS     plain %8d kB   ratio to empty %.2f\n", pk, pk / ek
 }'
