@@ -5,12 +5,13 @@
 # clang-tidy over src/.
 #
 # Build directories are "$QUORVEL_BUILD_PREFIX" plus -noqt, -asan, -fuzz, -mingw; the prefix
-# defaults to <checkout>/build. QUORVEL_FUZZ_RUNS sets the runs per fuzz target (default 20000).
+# defaults to <checkout>/build. QUORVEL_FUZZ_RUNS sets the runs per fuzz target (default 20000),
+# QUORVEL_JOBS the parallel jobs (default: every processor).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-deps.sh" build gui extra
 export QT_QPA_PLATFORM=offscreen
-jobs=$(nproc)
+jobs=${QUORVEL_JOBS:-$(nproc)}
 prefix=${QUORVEL_BUILD_PREFIX:-$root/build}
 fuzz_runs=${QUORVEL_FUZZ_RUNS:-20000}
 
