@@ -89,18 +89,6 @@ std::vector<std::string> splitWindowsCommandLine(const std::string& commandLine)
 
 namespace {
 
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(prefix[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 [[noreturn]] void cannotStart(const std::string& file, const std::string& reason) {
     throw AppError("Cannot start " + file + ": " + reason);
 }
@@ -151,6 +139,18 @@ public:
 };
 
 #else
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool isLink(std::string_view file) {
     return startsWithIgnoringCase(file, "mailto:") || startsWithIgnoringCase(file, "http://") ||
