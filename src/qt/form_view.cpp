@@ -92,20 +92,14 @@ FormView::FormView(forms::Application& app, forms::Form& form) : app_(app), form
     window_.reset(makeWindow(form_));
     widgets_[&form_] = window_.get();
     controls_[window_.get()] = &form_;
-    for (const auto& control : form_.controls()) {
-        QWidget* widget = create(*control);
-        widgets_[control.get()] = widget;
-        controls_[widget] = control.get();
-        connectInput(*control, widget);
-    }
-    placeAndOrder();
     sync(form_);
     form_.setObserver([this] { sync(form_); });
+    // Observers of controls without a widget yet find none and do nothing.
     for (const auto& control : form_.controls()) {
         forms::Control* raw = control.get();
-        sync(*raw);
         raw->setObserver([this, raw] { sync(*raw); });
     }
+    buildReady();
 }
 
 FormView::~FormView() {
@@ -126,6 +120,45 @@ forms::Control* FormView::controlOf(const QWidget* widget) const {
     return found == controls_.end() ? nullptr : found->second;
 }
 
+bool FormView::ready(const forms::Control& control) const {
+    const forms::Control* parent = control.parent();
+    if (widgetOf(*parent) == nullptr)
+        return false;
+    return parent->kind() != Kind::Page || openPages_.contains(parent);
+}
+
+void FormView::buildReady() {
+    // Creation order is kept: Qt stacks each new child over its siblings, and a container's
+    // children are always built in one pass, so each container's stacking is the model's.
+    std::vector<forms::Control*> built;
+    for (const auto& control : form_.controls()) {
+        forms::Control* raw = control.get();
+        if (widgets_.contains(raw) || !ready(*raw))
+            continue;
+        QWidget* widget = create(*raw);
+        widgets_[raw] = widget;
+        controls_[widget] = raw;
+        built.push_back(raw);
+    }
+    if (built.empty())
+        return;
+    orderFocus(built);
+    // Inputs are connected once the pass is done, so that the tabs Qt selects while pages are
+    // added do not reach the model.
+    for (forms::Control* raw : built)
+        connectInput(*raw, widgets_.at(raw));
+    for (forms::Control* raw : built)
+        sync(*raw);
+}
+
+void FormView::openPage(const forms::PageControl& pages) {
+    const auto& children = pages.children();
+    if (pages.activePage() >= children.size())
+        return;
+    if (openPages_.insert(children[pages.activePage()]).second)
+        buildReady();
+}
+
 QWidget* FormView::create(forms::Control& control) {
     QWidget* parent = widgetOf(*control.parent());
     QWidget* widget = nullptr;
@@ -133,9 +166,14 @@ QWidget* FormView::create(forms::Control& control) {
         case Kind::Form:
             widget = new QWidget(parent);
             break;
-        case Kind::PageControl:
+        case Kind::PageControl: {
             widget = new QTabWidget(parent);
+            // The page shown first is built in the same pass as its page control.
+            const auto& pages = as<forms::PageControl>(control);
+            if (pages.activePage() < pages.children().size())
+                openPages_.insert(pages.children()[pages.activePage()]);
             break;
+        }
         case Kind::Page: {
             widget = new QWidget;
             as<QTabWidget>(*parent).addTab(widget, fromAnsi(as<forms::Page>(control).caption()));
@@ -161,7 +199,9 @@ QWidget* FormView::create(forms::Control& control) {
             break;
         case Kind::ComboBox: {
             auto* combo = new QComboBox(parent);
-            combo->setEditable(true);
+            // Editable through our own line edit: setEditable(true) would also build the drop-down
+            // list's popup at once, which Qt otherwise builds when the list is first opened.
+            combo->setLineEdit(new QLineEdit(combo));
             combo->setCompleter(nullptr);  // typing "Le" must stay "Le"
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->setMaxVisibleItems(as<forms::ComboBox>(control).dropDownRows());
@@ -191,7 +231,8 @@ QWidget* FormView::create(forms::Control& control) {
         }
     }
     widget->setObjectName(fromAnsi(control.name()));
-    if (control.kind() != Kind::Page)
+    // Pages are placed by their tabs, labels by their text when they are synced.
+    if (control.kind() != Kind::Page && control.kind() != Kind::Label)
         widget->setGeometry(rectOf(control.bounds()));
     return widget;
 }
@@ -297,20 +338,49 @@ void FormView::connectInput(forms::Control& control, QWidget* widget) {
 }
 
 // Later siblings lie on top (Qt raises each new child), and the keyboard visits the controls
-// container by container in creation order.
-void FormView::placeAndOrder() {
-    std::vector<QWidget*> chain;
+// container by container in creation order. A widget joins Qt's focus chain at its end when it is
+// built; each new one is then moved behind the control before it in that order. Only new ones are
+// moved: Qt puts a widget behind the last focusable descendant of the widget named before it, so
+// moving built ones again would tear the chain once pages hold widgets.
+void FormView::orderFocus(const std::vector<forms::Control*>& built) {
+    const std::unordered_set<const forms::Control*> fresh(built.begin(), built.end());
+    QWidget* previous = nullptr;
     std::function<void(const forms::Control&)> visit = [&](const forms::Control& container) {
         for (const forms::Control* child : container.children()) {
             QWidget* widget = widgetOf(*child);
-            if (widget != nullptr && widget->focusPolicy() != Qt::NoFocus)
-                chain.push_back(widget);
+            if (widget == nullptr)
+                continue;  // nor is anything inside it built
+            if (widget->focusPolicy() != Qt::NoFocus) {
+                if (previous != nullptr && fresh.contains(child))
+                    QWidget::setTabOrder(anchorBefore(*previous, *widget), widget);
+                previous = widget;
+            }
             visit(*child);
         }
     };
     visit(form_);
-    for (std::size_t i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+// Where in Qt's focus chain a widget goes that follows `previous`: behind it, or, inside it (the
+// first control of a page after the page control), behind its own parts (the tabs) and before
+// the pages built earlier.
+QWidget* FormView::anchorBefore(QWidget& previous, const QWidget& widget) const {
+    if (!previous.isAncestorOf(&widget))
+        return &previous;
+    const auto ownPart = [&](const QWidget* part) {
+        for (; part != &previous; part = part->parentWidget()) {
+            if (part == nullptr || controls_.contains(part))
+                return false;
+        }
+        return true;
+    };
+    QWidget* anchor = &previous;
+    for (QWidget* next = previous.nextInFocusChain(); next != &previous && ownPart(next);
+         next = next->nextInFocusChain()) {
+        if (next->focusPolicy() != Qt::NoFocus)
+            anchor = next;
+    }
+    return anchor;
 }
 
 void FormView::syncLook(forms::Control& control, QWidget& widget) {
@@ -358,7 +428,9 @@ void FormView::sync(forms::Control& control) {
         case Kind::Bevel:
             break;
         case Kind::PageControl: {
-            const auto index = static_cast<int>(as<forms::PageControl>(control).activePage());
+            const auto& pages = as<forms::PageControl>(control);
+            openPage(pages);
+            const auto index = static_cast<int>(pages.activePage());
             auto& tabs = as<QTabWidget>(widget);
             if (tabs.currentIndex() != index)
                 tabs.setCurrentIndex(index);

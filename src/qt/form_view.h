@@ -2,13 +2,19 @@
 // Draws one window of the model: one widget per control at the control's bounds, kept in step
 // with the model through each control's observer. User input goes only into the controls' user
 // doors, each as one run of the application's dispatcher.
+// A page's own controls get their widgets when the page is first shown (every tab is there from
+// the start); until then their observers find no widget and do nothing, and each widget starts
+// from its control's state at the moment it is built.
 
 #include <QWidget>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "forms/application.h"
 #include "forms/form.h"
+#include "forms/static_controls.h"
 
 namespace quorvel::qt {
 
@@ -21,14 +27,21 @@ public:
 
     forms::Form& form() const { return form_; }
     QWidget& window() const { return *window_; }
+    // The widget standing for the control, or null while its page has not been shown yet.
     QWidget* widgetOf(const forms::Control& control) const;
     // The control a widget of this window stands for, or null.
     forms::Control* controlOf(const QWidget* widget) const;
 
 private:
+    // Builds, in creation order, every control whose container is built and, inside a page,
+    // whose page has been opened; then orders the keyboard and syncs the new widgets.
+    void buildReady();
+    bool ready(const forms::Control& control) const;
+    void openPage(const forms::PageControl& pages);
     QWidget* create(forms::Control& control);
     void connectInput(forms::Control& control, QWidget* widget);
-    void placeAndOrder();
+    void orderFocus(const std::vector<forms::Control*>& built);
+    QWidget* anchorBefore(QWidget& previous, const QWidget& widget) const;
     void sync(forms::Control& control);
     void syncLook(forms::Control& control, QWidget& widget);
     void user(const std::function<void()>& action);
@@ -47,6 +60,7 @@ private:
     std::unordered_map<const forms::Control*, QWidget*> widgets_;
     std::unordered_map<const QWidget*, forms::Control*> controls_;
     std::unordered_map<const forms::Control*, Look> looks_;
+    std::unordered_set<const forms::Control*> openPages_;
 };
 
 }  // namespace quorvel::qt

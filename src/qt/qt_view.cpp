@@ -32,7 +32,7 @@ void QtView::runModal(forms::Form& form) {
 }
 
 void QtView::endModal(forms::Form& form) {
-    if (FormView* view = windows_ != nullptr ? windows_->viewOf(form) : nullptr) {
+    if (FormView* view = windows_ != nullptr ? windows_->builtViewOf(form) : nullptr) {
         view->window().hide();
     }
     const auto found = modalLoops_.find(&form);

@@ -30,11 +30,11 @@ void Session::showMainWindow() {
     mainWindow().show();
 }
 
-QWidget& Session::mainWindow() const {
+QWidget& Session::mainWindow() {
     return windows.viewOf(*program.Form1)->window();
 }
 
-QWidget& Session::aboutWindow() const {
+QWidget& Session::aboutWindow() {
     return windows.viewOf(*program.Form2)->window();
 }
 

@@ -26,8 +26,9 @@ public:
 
     // Shows the main window on its current page (the first at start).
     void showMainWindow();
-    QWidget& mainWindow() const;
-    QWidget& aboutWindow() const;
+    QWidget& mainWindow();
+    // Built on first need, as when the program first shows it.
+    QWidget& aboutWindow();
 
     QtView view;
     Program program;

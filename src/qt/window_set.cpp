@@ -3,12 +3,14 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
+#include <cstddef>
 
 namespace quorvel::qt {
 
-WindowSet::WindowSet(forms::Application& app, const std::vector<forms::Form*>& forms) : app_(app) {
-    for (forms::Form* form : forms)
-        views_.push_back(std::make_unique<FormView>(app_, *form));
+WindowSet::WindowSet(forms::Application& app, const std::vector<forms::Form*>& forms)
+    : app_(app), forms_(forms), views_(forms.size()) {
+    if (!forms_.empty())
+        viewOf(*forms_.front());
     idleHook_ = QObject::connect(QAbstractEventDispatcher::instance(),
                                  &QAbstractEventDispatcher::aboutToBlock,
                                  [this] { idleAt(QCursor::pos()); });
@@ -21,9 +23,20 @@ WindowSet::~WindowSet() {
         views_.pop_back();
 }
 
-FormView* WindowSet::viewOf(const forms::Form& form) const {
+FormView* WindowSet::viewOf(const forms::Form& form) {
+    for (std::size_t i = 0; i < forms_.size(); ++i) {
+        if (forms_[i] != &form)
+            continue;
+        if (!views_[i])
+            views_[i] = std::make_unique<FormView>(app_, *forms_[i]);
+        return views_[i].get();
+    }
+    return nullptr;
+}
+
+FormView* WindowSet::builtViewOf(const forms::Form& form) const {
     for (const auto& view : views_) {
-        if (&view->form() == &form)
+        if (view && &view->form() == &form)
             return view.get();
     }
     return nullptr;
@@ -31,6 +44,8 @@ FormView* WindowSet::viewOf(const forms::Form& form) const {
 
 QWidget* WindowSet::widgetOf(const forms::Control& control) const {
     for (const auto& view : views_) {
+        if (!view)
+            continue;
         if (QWidget* widget = view->widgetOf(control))
             return widget;
     }
@@ -41,6 +56,8 @@ const forms::Control* WindowSet::controlAt(const QPoint& globalPosition) const {
     for (const QWidget* widget = QApplication::widgetAt(globalPosition); widget != nullptr;
          widget = widget->parentWidget()) {
         for (const auto& view : views_) {
+            if (!view)
+                continue;
             if (const forms::Control* control = view->controlOf(widget))
                 return control;
         }

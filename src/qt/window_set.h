@@ -15,14 +15,19 @@ namespace quorvel::qt {
 
 class WindowSet {
 public:
-    // Builds a window for each form, in order, and starts following the pointer each time the
-    // event loop is about to wait (in every loop, modal ones included).
+    // The first form is the main window and is built at once; each other form's window is built
+    // when it is first needed. Starts following the pointer each time the event loop is about to
+    // wait (in every loop, modal ones included).
     WindowSet(forms::Application& app, const std::vector<forms::Form*>& forms);
     ~WindowSet();
     WindowSet(const WindowSet&) = delete;
     WindowSet& operator=(const WindowSet&) = delete;
 
-    FormView* viewOf(const forms::Form& form) const;
+    // The window of one of our forms, built now if it is not yet; null for a form not ours.
+    FormView* viewOf(const forms::Form& form);
+    // The window of the form if it has been built, else null.
+    FormView* builtViewOf(const forms::Form& form) const;
+    // The widget standing for the control, or null while it is not built.
     QWidget* widgetOf(const forms::Control& control) const;
 
     // The innermost control of any of our windows at a screen position: the widget there, or
@@ -34,7 +39,8 @@ public:
 
 private:
     forms::Application& app_;
-    std::vector<std::unique_ptr<FormView>> views_;
+    std::vector<forms::Form*> forms_;
+    std::vector<std::unique_ptr<FormView>> views_;  // one slot per form, empty until built
     QMetaObject::Connection idleHook_;
 };
 

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,18 @@ protected:
     }
     void showPage(std::size_t index) const {
         widget<QTabWidget>(form().Inhalt).setCurrentIndex(static_cast<int>(index));
+    }
+    // Shows the page of the main window that holds `control`, if it lies on one.
+    void showPageOf(const forms::Control& control) const {
+        for (const forms::Control* inner = &control; inner->parent() != nullptr;
+             inner = inner->parent()) {
+            if (inner->parent() != &form().Inhalt)
+                continue;
+            const auto& pages = form().Inhalt.children();
+            const auto found = std::find(pages.begin(), pages.end(), inner);
+            showPage(static_cast<std::size_t>(found - pages.begin()));
+            return;
+        }
     }
     void makeActive() const {
         QWidget& window = session->mainWindow();

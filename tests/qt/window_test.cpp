@@ -6,7 +6,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "live_window.h"
 #include "qt/widgets.h"
@@ -108,6 +111,7 @@ TEST_F(WidgetTree, EachControlIsAWidgetOfItsKindAtItsBoundsInsideItsParent) {
         SCOPED_TRACE(row.name);
         forms::Control* control = form().find(row.name);
         ASSERT_NE(control, nullptr);
+        showPageOf(*control);
         QWidget* view = widgetOf(*control);
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(kindOf(view), row.kind);
@@ -163,6 +167,9 @@ TEST_F(WidgetTree, WindowsHaveTheirFixedSizesTitlesAndFrames) {
 }
 
 TEST_F(WidgetTree, ModelChangesReachTheWidgets) {
+    // The Bots page is built and hidden again, so the changes reach live widgets.
+    showPage(2);
+    showPage(0);
     program().app.dispatch([&] { form().ColdNightSetup.setChecked(true); });
     EXPECT_TRUE(widget<QRadioButton>(form().ColdNightSetup).isChecked());
     EXPECT_FALSE(widget<QRadioButton>(form().KrazeSetup).isChecked());
@@ -177,6 +184,148 @@ TEST_F(WidgetTree, ModelChangesReachTheWidgets) {
         EXPECT_EQ(toAnsi(files.itemText(i)),
                   form().BotConfigAnwahl.items()[static_cast<std::size_t>(i)]);
     }
+}
+
+// A settings file that FormCreate loads into controls of the pages not shown at start.
+class LazyPages : public LiveWindow {
+protected:
+    void SetUp() override {
+        dir.write("Quorvel.qvl",
+                  "[Game Settings]\r\nHostname=Lazy Host\r\nMaxClients=7\r\nCheats=1\r\n");
+        LiveWindow::SetUp();
+    }
+    // Whether any widget stands for one of the controls.
+    bool anyBuilt(const std::vector<const forms::Control*>& controls) const {
+        return std::any_of(controls.begin(), controls.end(),
+                           [&](const forms::Control* control) { return widgetOf(*control); });
+    }
+};
+
+TEST_F(LazyPages, DMFlagsWidgetsAreBuiltOnFirstShowingInTheModelsCurrentState) {
+    const std::vector<const forms::Control*> dmFlags = {
+        &form().ShowDMFlags,   &form().FallingDamage,   &form().SameMap,     &form().CheatsSetup,
+        &form().HostnameSetup, &form().MaxClientsSetup, &form().DMFlagGroup, &form().SetDMFlag};
+    ASSERT_NE(widgetOf(form().Seite2), nullptr);  // the tab is there
+    EXPECT_TRUE(widgetOf(form().Seite2)->findChildren<QWidget*>().isEmpty());
+    EXPECT_FALSE(anyBuilt(dmFlags));
+
+    // Two switches set through the model while their page has never been shown.
+    program().app.dispatch([&] { form().FallingDamage.userClick(); });
+    program().app.dispatch([&] { form().SameMap.userClick(); });
+    ASSERT_EQ(form().ShowDMFlags.text(), "56");  // 16 + 8 + 32
+    EXPECT_FALSE(anyBuilt(dmFlags));
+
+    showPage(1);
+    EXPECT_EQ(form().Inhalt.activePage(), 1u);
+    EXPECT_EQ(widget<QLineEdit>(form().ShowDMFlags).text(), QStringLiteral("56"));
+    EXPECT_TRUE(widget<QCheckBox>(form().FallingDamage).isChecked());
+    EXPECT_TRUE(widget<QCheckBox>(form().SameMap).isChecked());
+    EXPECT_FALSE(widget<QCheckBox>(form().WeaponsStay).isChecked());
+    // What FormCreate loaded before any widget of the page existed.
+    EXPECT_EQ(widget<QLineEdit>(form().HostnameSetup).text(), QStringLiteral("Lazy Host"));
+    EXPECT_EQ(widget<SpinField>(form().MaxClientsSetup).editor()->text(), QStringLiteral("7"));
+    EXPECT_TRUE(widget<QCheckBox>(form().CheatsSetup).isChecked());
+    for (const forms::Control* control : dmFlags) {
+        EXPECT_EQ(widgetOf(*control)->parentWidget(), widgetOf(*control->parent()))
+            << control->name();
+        EXPECT_TRUE(widgetOf(*control)->isVisible()) << control->name();
+    }
+
+    // Built once: the widgets stay the same and live when the page is shown again.
+    QWidget* flags = widgetOf(form().ShowDMFlags);
+    showPage(0);
+    program().app.dispatch([&] { form().FallingDamage.userClick(); });
+    EXPECT_EQ(widget<QLineEdit>(form().ShowDMFlags).text(), QStringLiteral("48"));
+    showPage(1);
+    EXPECT_EQ(widgetOf(form().ShowDMFlags), flags);
+    EXPECT_FALSE(widget<QCheckBox>(form().FallingDamage).isChecked());
+}
+
+TEST_F(LazyPages, BotsPageShownThroughTheModelShowsTheBotChosenBefore) {
+    const std::vector<const forms::Control*> bots = {&form().BotConfigAnwahl, &form().DefFileConfig,
+                                                     &form().DefFileLabel, &form().BotDateiAnzeige};
+    EXPECT_FALSE(anyBuilt(bots));
+    QTest::mouseClick(&widget<QRadioButton>(form().ColdNightSetup), Qt::LeftButton);
+    ASSERT_TRUE(form().ColdNightSetup.checked());
+    EXPECT_FALSE(anyBuilt(bots));
+
+    program().app.dispatch([&] { form().Inhalt.userSelectPage(2); });
+    EXPECT_EQ(widget<QTabWidget>(form().Inhalt).currentIndex(), 2);
+    EXPECT_TRUE(widgetOf(form().TabSheet1)->isVisible());
+    auto& files = widget<QComboBox>(form().BotConfigAnwahl);
+    QStringList shown;
+    for (int i = 0; i < files.count(); ++i)
+        shown.append(files.itemText(i));
+    EXPECT_EQ(shown, (QStringList{"bot", "bot1", "bot2", "bot_pd", "ladies"}));
+    EXPECT_TRUE(widget<QComboBox>(form().DefFileConfig).isEnabled());
+    EXPECT_EQ(widget<BevelPanel>(form().DefFileLabel).palette().color(QPalette::WindowText),
+              QApplication::palette().color(QPalette::WindowText));
+    EXPECT_TRUE(widget<QPlainTextEdit>(form().BotDateiAnzeige).isVisible());
+    // The DM-Flags page was never shown, so it is still not built.
+    EXPECT_EQ(widgetOf(form().ShowDMFlags), nullptr);
+
+    // And back to KrazeBOT while the page is shown: the label greys, the box goes out of use.
+    QTest::mouseClick(&widget<QRadioButton>(form().KrazeSetup), Qt::LeftButton);
+    EXPECT_FALSE(widget<QComboBox>(form().DefFileConfig).isEnabled());
+    EXPECT_EQ(widget<BevelPanel>(form().DefFileLabel).palette().color(QPalette::WindowText),
+              QColor(128, 128, 128));
+}
+
+TEST_F(LazyPages, AboutDialogIsBuiltWhenFirstNeeded) {
+    EXPECT_EQ(session->windows.builtViewOf(about()), nullptr);
+    EXPECT_EQ(widgetOf(about().Button1), nullptr);
+    QWidget& dialog = session->aboutWindow();
+    EXPECT_EQ(session->windows.builtViewOf(about()), session->windows.viewOf(about()));
+    EXPECT_EQ(widget<KeyButton>(about().Button1).window(), &dialog);
+    EXPECT_EQ(&session->aboutWindow(), &dialog);  // once
+}
+
+// The keyboard visits the controls container by container in creation order, and later siblings
+// lie on top, however the pages were first shown.
+TEST_F(LazyPages, FocusAndStackingOrderFollowCreationOrderWhicheverPageComesFirst) {
+    showPage(2);
+    showPage(1);
+    showPage(0);
+    QWidget& window = session->mainWindow();
+    FormView& view = *session->windows.viewOf(form());
+
+    std::vector<const forms::Control*> expected;
+    const std::function<void(const forms::Control&)> visit = [&](const forms::Control& container) {
+        std::vector<QWidget*> children;
+        for (const forms::Control* child : container.children()) {
+            QWidget* shown = widgetOf(*child);
+            ASSERT_NE(shown, nullptr) << child->name();
+            if (shown->focusPolicy() != Qt::NoFocus)
+                expected.push_back(child);
+            children.push_back(shown);
+            visit(*child);
+        }
+        if (container.kind() == forms::Kind::PageControl)
+            return;  // pages are stacked by the tabs
+        std::vector<QWidget*> stacked;
+        for (QObject* object : widgetOf(container)->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child != nullptr && view.controlOf(child) != nullptr)
+                stacked.push_back(child);
+        }
+        EXPECT_EQ(stacked, children) << container.name();
+    };
+    visit(form());
+
+    std::vector<const forms::Control*> visited;
+    for (QWidget* next = window.nextInFocusChain(); next != &window;
+         next = next->nextInFocusChain()) {
+        const forms::Control* control = view.controlOf(next);
+        if (control != nullptr && next->focusPolicy() != Qt::NoFocus)
+            visited.push_back(control);
+    }
+    auto names = [](const std::vector<const forms::Control*>& controls) {
+        std::vector<std::string> result;
+        for (const forms::Control* control : controls)
+            result.push_back(control->name());
+        return result;
+    };
+    EXPECT_EQ(names(visited), names(expected));
 }
 
 using Input = LiveWindow;
