@@ -68,20 +68,75 @@ void changeDirectory(const std::string& path) {
 
 #endif
 
+#ifdef _WIN32
+
 DirectoryGuard::DirectoryGuard()
     : home_(currentDirectory()), uncaught_(std::uncaught_exceptions()) {}
+
+namespace {
+void returnTo(const std::string& home, int) {
+    changeDirectory(home);
+}
+void releaseHandle(int) {}
+}  // namespace
+
+#else
+
+namespace {
+
+#ifdef O_PATH
+constexpr int kDirectoryHandleFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kDirectoryHandleFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// The handle is a second way back; without it the guard returns by path, so a failure to get one
+// costs nothing the user could see.
+int openDirectoryHandle() {
+    return sys::open(".", kDirectoryHandleFlags);
+}
+
+// A directory deleted meanwhile can still be entered through its handle; that is no way home,
+// and the path then tells the user why.
+bool enterThroughHandle(int handle) {
+    struct stat info {};
+    return handle >= 0 && sys::fchdir(handle) == 0 && sys::fstat(handle, &info) == 0 &&
+           info.st_nlink > 0;
+}
+
+void returnTo(const std::string& home, int handle) {
+    if (!enterThroughHandle(handle))
+        changeDirectory(home);
+}
+
+// Closing a descriptor that was only used to find the directory again cannot lose anything.
+void releaseHandle(int handle) {
+    if (handle >= 0)
+        ::close(handle);
+}
+
+}  // namespace
+
+DirectoryGuard::DirectoryGuard()
+    : home_(currentDirectory()),
+      uncaught_(std::uncaught_exceptions()),
+      handle_(openDirectoryHandle()) {}
+
+#endif
 
 // NOLINTNEXTLINE(bugprone-exception-escape): a failed return is the caller's error to show
 DirectoryGuard::~DirectoryGuard() noexcept(false) {
     try {
-        changeDirectory(home_);
+        returnTo(home_, handle_);
     } catch (const IoError&) {
+        releaseHandle(handle_);
         // While another error unwinds the stack, that one is what the user must see; throwing a
         // second one here would end the program.
         if (std::uncaught_exceptions() > uncaught_)
             return;
         throw;
     }
+    releaseHandle(handle_);
 }
 
 }  // namespace quorvel

@@ -12,8 +12,10 @@ std::string currentDirectory();
 // Throws IoError with the system code on failure.
 void changeDirectory(const std::string& path);
 
-// Returns to the directory that was current when it was made, by its full path, when it ends,
-// whatever happened in between. A failed return is reported only when no other error is in flight.
+// Returns to the directory that was current when it was made, when it ends, whatever happened in
+// between: through a handle of that directory where the system has one (so a rename of a directory
+// on the way does not matter), else, or when that fails, by its full path. A failed return is
+// reported only when no other error is in flight.
 class DirectoryGuard {
 public:
     DirectoryGuard();
@@ -26,6 +28,7 @@ public:
 private:
     std::string home_;
     int uncaught_;
+    int handle_ = -1;  // a descriptor of the directory on POSIX, -1 for none
 };
 
 }  // namespace quorvel

@@ -14,6 +14,7 @@ struct State {
     long calls = 0;
     long armedAt = 0;  // 0: disarmed
     long matching = 0;
+    long remaining = 0;  // failures still to inject once the nth call is reached
     int error = 0;
     Call kind = Call::Any;
     bool fired = false;
@@ -27,9 +28,10 @@ State& state() {
 
 }  // namespace
 
-void arm(long nth, int error, Call kind) {
+void arm(long nth, int error, Call kind, long count) {
     State& s = state();
     s.armedAt = nth > 0 ? nth : 0;
+    s.remaining = count > 0 ? count : 1;
     s.matching = 0;
     s.error = error;
     s.kind = kind;
@@ -67,9 +69,10 @@ bool failNow(Call kind) {
         return false;
     if (s.kind != Call::Any && s.kind != kind)
         return false;
-    if (++s.matching != s.armedAt)
+    if (++s.matching < s.armedAt)
         return false;
-    s.armedAt = 0;
+    if (--s.remaining == 0)
+        s.armedAt = 0;
     s.fired = true;
     s.firedCall = kind;
 #ifdef _WIN32

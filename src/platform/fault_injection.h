@@ -40,9 +40,10 @@ enum class Call {
 };
 
 // Makes the `nth` call (1: the very next one) of kind `kind` made from now fail with `error`
-// (an errno value on POSIX, a Windows system error code on Windows). Counting for `nth` starts
-// now; the fault fires once and then the switch is disarmed again.
-void arm(long nth, int error, Call kind = Call::Any);
+// (an errno value on POSIX, a Windows system error code on Windows), and with it the `count` - 1
+// calls of that kind right after it. Counting for `nth` starts now; once the fault has fired
+// `count` times the switch is disarmed again.
+void arm(long nth, int error, Call kind = Call::Any, long count = 1);
 
 // Cancels an armed fault that has not fired yet and forgets one that has (fired() is false).
 void disarm();

@@ -131,6 +131,11 @@ inline int chdir(const char* name) {
         return -1;
     return ::chdir(name);
 }
+inline int fchdir(int fd) {
+    if (faults::failNow(faults::Call::ChangeDirectory))
+        return -1;
+    return ::fchdir(fd);
+}
 inline char* getcwd(char* buffer, size_t size) {
     if (faults::failNow(faults::Call::CurrentDirectory))
         return nullptr;

@@ -1,8 +1,10 @@
 // Every file-system call of a whole Launch (script, settings save, game start) and of a whole bot
 // file Save, failed once: for N = 1, 2, ... the Nth call fails (with EIO, an error no step
 // expects), until a run gets through without the fault firing. After each failed run:
-//   - exactly one error box, with the text that belongs to the step that failed;
-//   - the game directory is current again (unless the failing call was the return to it);
+//   - exactly one error box, with the text that belongs to the step that failed, or none when the
+//     program had a second way around the failed call (the way back to the game directory by
+//     the directory's handle, then by its path), and then the run ended as a clean one does;
+//   - the game directory is current again;
 //   - the settings file and the bot file hold wholly their old or wholly their new bytes;
 //   - the game was not started, and no temporary file is left in any folder.
 
@@ -113,7 +115,7 @@ TEST_F(FailurePoints, EveryCallOfALaunchFailedOnce) {
         ASSERT_EQ(dir.read("Quorvel.qvl"), oldSettings);
     }
     long failures = 0;
-    long returnFailures = 0;
+    long recovered = 0;
     for (long n = 1;; ++n) {
         ASSERT_LT(n, 500) << "the launch never got through";
         GameDir dir;
@@ -147,6 +149,13 @@ TEST_F(FailurePoints, EveryCallOfALaunchFailedOnce) {
             failures = n - 1;
             break;
         }
+        EXPECT_EQ(current, dir.path()) << "call " << n;
+        if (ui.view.errors.empty()) {
+            EXPECT_EQ(settings, newSettings) << "call " << n;
+            EXPECT_EQ(ui.shell.calls.size(), 1u) << "call " << n;
+            ++recovered;
+            continue;
+        }
         ASSERT_EQ(ui.view.errors.size(), 1u) << "call " << n << " (kind " << static_cast<int>(call)
                                              << ") failed without one error box";
         const std::string& shown = ui.view.errors.front();
@@ -158,27 +167,20 @@ TEST_F(FailurePoints, EveryCallOfALaunchFailedOnce) {
             EXPECT_EQ(texts.at(call).count(shown), 1u) << "call " << n << ": " << shown;
         }
         EXPECT_TRUE(ui.shell.calls.empty()) << "call " << n << " started the game";
-        if (current != dir.path()) {
-            // Only the step back out of the bot directory can leave the process inside it.
-            EXPECT_EQ(call, Call::ChangeDirectory) << "call " << n;
-            EXPECT_EQ(current, dir / "kraze") << "call " << n;
-            EXPECT_EQ(settings, oldSettings) << "call " << n;
-            ++returnFailures;
-        }
     }
     EXPECT_GT(failures, 10);
-    EXPECT_LE(returnFailures, 1);
+    EXPECT_GT(recovered, 0);
     RecordProperty("launch_failure_points", static_cast<int>(failures));
     std::printf(
-        "A Launch has %ld failure points, %ld of them before the save; %ld left the "
-        "bot directory current\n",
-        failures, scriptCalls, returnFailures);
+        "A Launch has %ld failure points, %ld of them before the save; %ld were got around "
+        "without loss\n",
+        failures, scriptCalls, recovered);
 }
 
 TEST_F(FailurePoints, EveryCallOfABotFileSaveFailedOnce) {
     const std::map<Call, std::set<std::string>> texts = replaceTexts("kpdm1.cfg");
     long failures = 0;
-    long returnFailures = 0;
+    long recovered = 0;
     for (long n = 1;; ++n) {
         ASSERT_LT(n, 500) << "the save never got through";
         GameDir dir;
@@ -210,21 +212,22 @@ TEST_F(FailurePoints, EveryCallOfABotFileSaveFailedOnce) {
             failures = n - 1;
             break;
         }
+        EXPECT_EQ(current, dir.path()) << "call " << n;
+        if (ui.view.errors.empty()) {
+            EXPECT_EQ(bytes, kNewBotFile) << "call " << n;
+            ++recovered;
+            continue;
+        }
         ASSERT_EQ(ui.view.errors.size(), 1u) << "call " << n << " (kind " << static_cast<int>(call)
                                              << ") failed without one error box";
         const std::string& shown = ui.view.errors.front();
         EXPECT_EQ(texts.at(call).count(shown), 1u) << "call " << n << ": " << shown;
-        if (current != dir.path()) {
-            EXPECT_EQ(call, Call::ChangeDirectory) << "call " << n;
-            EXPECT_EQ(current, dir / "kraze/bots") << "call " << n;
-            ++returnFailures;
-        }
     }
     EXPECT_GT(failures, 5);
-    EXPECT_LE(returnFailures, 1);
+    EXPECT_GT(recovered, 0);
     RecordProperty("bot_save_failure_points", static_cast<int>(failures));
-    std::printf("A bot file Save has %ld failure points; %ld left the bot file directory current\n",
-                failures, returnFailures);
+    std::printf("A bot file Save has %ld failure points; %ld were got around without loss\n",
+                failures, recovered);
 }
 
 }  // namespace

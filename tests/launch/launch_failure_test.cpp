@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "support/expected_files.h"
 #include "platform/current_dir.h"
 #include "platform/fault_injection.h"
+#include "support/expected_files.h"
 #include "support/form_harness.h"
 #include "support/sandbox.h"
 
@@ -162,7 +162,8 @@ TEST(LaunchFailure, FailedReturnToTheGameDirectoryIsShown) {
     GameDir dir;
     Launcher launcher(dir);
     FormHarness& h = launcher.h;
-    faults::arm(2, EACCES, faults::Call::ChangeDirectory);  // 1: into the bot directory
+    // 1: into the bot directory; 2 and 3: both ways back (the directory's handle, its path).
+    faults::arm(2, EACCES, faults::Call::ChangeDirectory, 2);
     h.click(h.form.Button1);
     const bool fired = faults::fired();
     faults::disarm();

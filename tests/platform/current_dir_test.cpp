@@ -1,12 +1,14 @@
 // Directory changes with Windows-style paths and the guard that brings a handler back home.
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
 #include "platform/app_error.h"
 #include "platform/current_dir.h"
+#include "platform/fault_injection.h"
 #include "support/game_dir.h"
 
 namespace quorvel {
@@ -88,6 +90,47 @@ TEST(DirectoryGuard, ReturnsByFullPathNotByRelativeSteps) {
         fs::rename(dir / "home/a", dir / "moved");
     }
     EXPECT_EQ(fs::current_path(), dir / "home");
+}
+
+TEST(DirectoryGuard, FindsHomeThroughItsHandleWhenItWasRenamed) {
+    test::GameDir dir;
+    fs::create_directories(dir / "home/a");
+    changeDirectory("home");
+    {
+        DirectoryGuard guard;
+        changeDirectory("a");
+        // The path of home now leads nowhere; the directory itself is still there.
+        fs::rename(dir / "home", dir / "renamed");
+    }
+    EXPECT_EQ(fs::current_path(), dir / "renamed");
+}
+
+TEST(DirectoryGuard, AFailedWayHomeThroughTheHandleFallsBackToThePath) {
+    test::GameDir dir;
+    // The handle's directory change, or the check that the directory still exists.
+    for (const faults::Call kind : {faults::Call::ChangeDirectory, faults::Call::Status}) {
+        SCOPED_TRACE("failing call kind " + std::to_string(static_cast<int>(kind)));
+        {
+            DirectoryGuard guard;
+            changeDirectory("kraze\\bots");
+            faults::arm(1, EIO, kind);
+        }
+        EXPECT_TRUE(faults::fired());
+        faults::disarm();
+        EXPECT_EQ(fs::current_path(), dir.path());
+    }
+    // Both ways failing is reported.
+    bool reported = false;
+    try {
+        DirectoryGuard guard;
+        changeDirectory("kraze\\bots");
+        faults::arm(1, EACCES, faults::Call::ChangeDirectory, 2);
+    } catch (const IoError& error) {
+        reported = true;
+        EXPECT_EQ(error.code(), 5);
+    }
+    faults::disarm();
+    EXPECT_TRUE(reported);
 }
 
 TEST(DirectoryGuard, FailedReturnIsReportedOnlyWhenNothingElseIsInFlight) {
