@@ -26,7 +26,8 @@ done
 line="apt-get install -y --no-install-recommends ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive $line
-elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+elif command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
+  # Without a cached login, sudo asks for the password on the terminal.
   sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive $line
 else
   echo "Quorvel needs packages that are not installed. Run as root:" >&2
