@@ -23,16 +23,22 @@ constexpr Substitution kSubstitutions[] = {
 };
 
 // The family itself when it is installed, else its first installed substitute. Asking for the
-// face that is there spares Qt a fallback search for the missing one at every font.
+// face that is there spares Qt a fallback search for the missing one at every font. The list of
+// installed families is read once; QFontDatabase::hasFamily would also run fontconfig's alias
+// rules for every name it is asked about.
 QString availableFamily(const QString& family) {
     static std::map<QString, QString> resolved;
     const auto found = resolved.find(family);
     if (found != resolved.end())
         return found->second;
+    static const QStringList installed = QFontDatabase::families();
+    const auto isInstalled = [](const QString& name) {
+        return installed.contains(name, Qt::CaseInsensitive);
+    };
     QString choice = family;
-    if (!QFontDatabase::hasFamily(family)) {
+    if (!isInstalled(family)) {
         for (const QString& substitute : QFont::substitutes(family)) {
-            if (QFontDatabase::hasFamily(substitute)) {
+            if (isInstalled(substitute)) {
                 choice = substitute;
                 break;
             }
