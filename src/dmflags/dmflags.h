@@ -11,7 +11,6 @@
 
 namespace quorvel {
 
-inline constexpr std::int32_t kDMFlagsBase = 16;
 inline constexpr std::size_t kSwitchCount = 13;
 
 struct DMFlagSwitch {

@@ -34,6 +34,10 @@ struct LaunchSettings {
     std::int32_t BotMode = 0;  // 1 KrazeBOT, 0 ColdNightBOT
 };
 
+// DMFlags with no switch on: the load starts from it and Reset returns to it; the switches add
+// and subtract their values.
+inline constexpr std::int32_t kDMFlagsBase = 16;
+
 // The directory of the selected bot: KrazePfad in Kraze mode, CNPfad in ColdNight mode.
 inline const std::string& botDirectory(const LaunchSettings& settings) {
     return settings.BotMode == 1 ? settings.KrazePfad : settings.CNPfad;

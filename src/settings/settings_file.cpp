@@ -50,9 +50,6 @@ constexpr SettingKey kHand{kPlayerSection, "Hand", "0"};
 constexpr SettingKey kCrosshair{kPlayerSection, "Crosshair", "1"};
 constexpr SettingKey kMap{kMapSection, "Map", "kpdm1"};
 
-// DMFlags with no switch on; the switch handlers add their values to it.
-constexpr std::int32_t kDMFlagsBaseValue = 16;
-
 // What the handedness and crosshair boxes show for the numbers 0, 1, 2 (and 3).
 constexpr std::string_view kHandNames[] = {"Right", "Left", "Center"};
 constexpr std::string_view kCrosshairNames[] = {"None", "Cross", "Dot", "Angle"};
@@ -183,7 +180,7 @@ void LoadSettingsFile(SettingsControls& controls, LaunchSettings& settings,
     settings.Map = reader.text(kMap);
     controls.MapWahl.setText(settings.Map);
 
-    settings.DMFlags = kDMFlagsBaseValue;
+    settings.DMFlags = kDMFlagsBase;
     for (forms::CheckBox* dmFlagSwitch : controls.dmFlagSwitches) {
         if (reader.isOn(kDMFlagsSection, dmFlagSwitch->name(), kSwitchDefault)) {
             dmFlagSwitch->setChecked(true);
