@@ -65,7 +65,7 @@ for i in "${!pids[@]}"; do
 done
 [ "$failed" -eq 0 ]
 
-step "Windows cross-build (mingw-w64) of the non-Qt libraries"
+step "Windows cross-build (mingw-w64) of the non-Qt libraries, linked into one program"
 cmake -S "$root" -B "$prefix-mingw" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
       -DQUORVEL_WITH_QT=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_WERROR=ON >/dev/null
 cmake --build "$prefix-mingw" -j "$jobs"
