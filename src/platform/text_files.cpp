@@ -348,6 +348,10 @@ std::string readWholeFile(const std::string& name) {
         throw AppError("Cannot open file " + name);
     }
     std::string content;
+    // One allocation of the right size instead of a chain of growing copies; the loop still reads
+    // until the end, so a file that grows meanwhile is read whole.
+    if (S_ISREG(info.st_mode) && info.st_size > 0)
+        content.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t got = sys::read(fd, buffer, sizeof buffer);
