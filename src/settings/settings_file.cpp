@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 
 #include "forms/integer_text.h"
 #include "platform/text_files.h"
+#include "settings/choice_names.h"
 #include "settings/ini_file.h"
 
 namespace quorvel {
@@ -49,10 +49,6 @@ constexpr SettingKey kPlayerName{kPlayerSection, "PlayerName", "Player"};
 constexpr SettingKey kHand{kPlayerSection, "Hand", "0"};
 constexpr SettingKey kCrosshair{kPlayerSection, "Crosshair", "1"};
 constexpr SettingKey kMap{kMapSection, "Map", "kpdm1"};
-
-// What the handedness and crosshair boxes show for the numbers 0, 1, 2 (and 3).
-constexpr std::string_view kHandNames[] = {"Right", "Left", "Center"};
-constexpr std::string_view kCrosshairNames[] = {"None", "Cross", "Dot", "Angle"};
 
 IniFile readSettingsCopy() {
     if (!fileExists(kSettingsFileName))
@@ -103,8 +99,8 @@ void loadSpinKey(const KeyReader& reader, const SettingKey& key, forms::SpinEdit
     spin.setValue(field);
 }
 
-// The number a handedness or crosshair text stands for: exactly one digit below `count`.
-std::optional<std::size_t> choiceNumber(std::string_view text, std::size_t count) {
+// The item a stored handedness or crosshair stands for: exactly one digit below `count`.
+std::optional<std::size_t> storedChoice(std::string_view text, std::size_t count) {
     if (text.size() != 1 || text[0] < '0')
         return std::nullopt;
     const auto number = static_cast<std::size_t>(text[0] - '0');
@@ -167,12 +163,12 @@ void LoadSettingsFile(SettingsControls& controls, LaunchSettings& settings,
 
     const IntegerKey hand = reader.integer(kHand);
     settings.Hand = hand.value;
-    if (const auto index = choiceNumber(hand.text, std::size(kHandNames))) {
+    if (const auto index = storedChoice(hand.text, kHandNames.size())) {
         controls.WelcheHand.setText(std::string(kHandNames[*index]));
     }
 
     // Compared as text and never converted, so no crosshair value is an error.
-    if (const auto index = choiceNumber(reader.text(kCrosshair), std::size(kCrosshairNames))) {
+    if (const auto index = storedChoice(reader.text(kCrosshair), kCrosshairNames.size())) {
         controls.Fadenkreuz.setText(std::string(kCrosshairNames[*index]));
         settings.Crosshair = static_cast<std::int32_t>(*index);
     }

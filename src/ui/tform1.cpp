@@ -4,6 +4,7 @@
 
 #include "platform/current_dir.h"
 #include "platform/paths.h"
+#include "settings/choice_names.h"
 
 namespace quorvel {
 
@@ -52,77 +53,112 @@ void TForm1::wireHandlers() {
 }
 
 std::array<forms::CheckBox*, kSwitchCount> TForm1::dmFlagSwitches() const {
-    return {&AllowHealth,     &AllowArmor,   &WeaponsStay,    &ForceRespawn, &SpawnFarthest,
-            &InfiniteAmmo,    &FallingDamage, &AutoAssignTeams, &TeamplayByModel,
-            &FriendlyDamage,  &SameMap,      &AllowExit,      &FixedFOV};
+    return {&AllowHealth,  &AllowArmor,    &WeaponsStay,     &ForceRespawn,    &SpawnFarthest,
+            &InfiniteAmmo, &FallingDamage, &AutoAssignTeams, &TeamplayByModel, &FriendlyDamage,
+            &SameMap,      &AllowExit,     &FixedFOV};
 }
 
 SettingsControls TForm1::settingsControls() {
-    return SettingsControls{KrazeSetup,     ColdNightSetup,  BotPfadSetup,  DefFileConfig,
-                            HostnameSetup,  DMNormal,        DMLMS,         DMTeamplay,
-                            MaxClientsSetup, LMSFragWahl,    LMSTimeWahl,   DMTimeWahl,
-                            DMFragWahl,     CashLimitSetup,  RealModeSetup, CheatsSetup,
-                            BotSkillSetup,  PlayerNameSetup, WelcheHand,    Fadenkreuz,
-                            MapWahl,        dmFlagSwitches()};
+    return SettingsControls{KrazeSetup,      ColdNightSetup,  BotPfadSetup,  DefFileConfig,
+                            HostnameSetup,   DMNormal,        DMLMS,         DMTeamplay,
+                            MaxClientsSetup, LMSFragWahl,     LMSTimeWahl,   DMTimeWahl,
+                            DMFragWahl,      CashLimitSetup,  RealModeSetup, CheatsSetup,
+                            BotSkillSetup,   PlayerNameSetup, WelcheHand,    Fadenkreuz,
+                            MapWahl,         dmFlagSwitches()};
 }
 
-DMFlagControls TForm1::dmFlagControls() { return DMFlagControls{dmFlagSwitches(), ShowDMFlags}; }
+DMFlagControls TForm1::dmFlagControls() {
+    return DMFlagControls{dmFlagSwitches(), ShowDMFlags};
+}
 
 BotSelectionControls TForm1::botSelectionControls() {
     return BotSelectionControls{BotConfigAnwahl, DMLMS,   BotSkillSetup, BotSkillLabel, BotDirLabel,
                                 BotPfadSetup,    Button1, DefFileConfig, DefFileLabel};
 }
 
-BotFileControls TForm1::botFileControls() { return BotFileControls{BotConfigAnwahl, BotDateiAnzeige}; }
+BotFileControls TForm1::botFileControls() {
+    return BotFileControls{BotConfigAnwahl, BotDateiAnzeige};
+}
 
 LaunchControls TForm1::launchControls() {
-    return LaunchControls{HostnameSetup, MaxClientsSetup, LMSTimeWahl,     LMSFragWahl, DMTimeWahl,
-                          BotSkillSetup, PlayerNameSetup, MapWahl,         Launch};
+    return LaunchControls{HostnameSetup, MaxClientsSetup, LMSTimeWahl, LMSFragWahl, DMTimeWahl,
+                          BotSkillSetup, PlayerNameSetup, MapWahl,     Launch};
 }
 
 void TForm1::FormCreate() {
     auto controls = settingsControls();
-    LoadSettingsFile(controls, settings, [this](const AppError& error) { app_.reportError(error); });
+    LoadSettingsFile(controls, settings,
+                     [this](const AppError& error) { app_.reportError(error); });
     std::string directory = currentDirectory();
     const std::string_view separator = nativeSeparator();
-    if (!directory.ends_with(separator)) directory += separator;
+    if (!directory.ends_with(separator))
+        directory += separator;
     settings.KingpinDir = directory;
     KingpinPfad.setText(settings.KingpinDir);
     settings.SaveSettings = 1;
     app_.onHint = [this] { ApplicationHint(); };
 }
 
-void TForm1::DMNormalClick() { settings.DMType = "deathmatch 1"; }
-void TForm1::DMLMSClick() { settings.DMType = "deathmatch 2"; }
-void TForm1::DMTeamplayClick() { settings.DMType = "teamplay 1"; }
-void TForm1::DMFragWahlChange() { settings.DMFrag = DMFragWahl.value(); }
-void TForm1::DMTimeWahlChange() { settings.DMTime = DMTimeWahl.value(); }
-void TForm1::LMSFragWahlChange() { settings.LMSFrag = LMSFragWahl.value(); }
-void TForm1::LMSTimeWahlChange() { settings.LMSTime = LMSTimeWahl.value(); }
-void TForm1::CashLimitSetupChange() { settings.Cashlimit = CashLimitSetup.value(); }
-void TForm1::MapWahlChange() { settings.Map = MapWahl.text(); }
-void TForm1::BotSkillSetupChange() { settings.BotSkill = BotSkillSetup.value(); }
-void TForm1::PlayerNameSetupChange() { settings.PlayerName = PlayerNameSetup.text(); }
-void TForm1::MaxClientsSetupChange() { settings.MaxClients = MaxClientsSetup.value(); }
-void TForm1::HostnameSetupChange() { settings.Hostname = HostnameSetup.text(); }
-void TForm1::DefFileConfigChange() { settings.DefFile = DefFileConfig.text(); }
-void TForm1::CheatsSetupClick() { settings.Cheats = CheatsSetup.checked() ? 1 : 0; }
-void TForm1::RealModeSetupClick() { settings.RealMode = RealModeSetup.checked() ? 1 : 0; }
-void TForm1::ExitSaveClick() { settings.SaveSettings = ExitSave.checked() ? 1 : 0; }
+void TForm1::DMNormalClick() {
+    settings.DMType = "deathmatch 1";
+}
+void TForm1::DMLMSClick() {
+    settings.DMType = "deathmatch 2";
+}
+void TForm1::DMTeamplayClick() {
+    settings.DMType = "teamplay 1";
+}
+void TForm1::DMFragWahlChange() {
+    settings.DMFrag = DMFragWahl.value();
+}
+void TForm1::DMTimeWahlChange() {
+    settings.DMTime = DMTimeWahl.value();
+}
+void TForm1::LMSFragWahlChange() {
+    settings.LMSFrag = LMSFragWahl.value();
+}
+void TForm1::LMSTimeWahlChange() {
+    settings.LMSTime = LMSTimeWahl.value();
+}
+void TForm1::CashLimitSetupChange() {
+    settings.Cashlimit = CashLimitSetup.value();
+}
+void TForm1::MapWahlChange() {
+    settings.Map = MapWahl.text();
+}
+void TForm1::BotSkillSetupChange() {
+    settings.BotSkill = BotSkillSetup.value();
+}
+void TForm1::PlayerNameSetupChange() {
+    settings.PlayerName = PlayerNameSetup.text();
+}
+void TForm1::MaxClientsSetupChange() {
+    settings.MaxClients = MaxClientsSetup.value();
+}
+void TForm1::HostnameSetupChange() {
+    settings.Hostname = HostnameSetup.text();
+}
+void TForm1::DefFileConfigChange() {
+    settings.DefFile = DefFileConfig.text();
+}
+void TForm1::CheatsSetupClick() {
+    settings.Cheats = CheatsSetup.checked() ? 1 : 0;
+}
+void TForm1::RealModeSetupClick() {
+    settings.RealMode = RealModeSetup.checked() ? 1 : 0;
+}
+void TForm1::ExitSaveClick() {
+    settings.SaveSettings = ExitSave.checked() ? 1 : 0;
+}
 
 void TForm1::WelcheHandChange() {
-    const std::string& text = WelcheHand.text();
-    if (text == "Right") settings.Hand = 0;
-    else if (text == "Left") settings.Hand = 1;
-    else if (text == "Center") settings.Hand = 2;
+    if (const auto hand = choiceNumber(kHandNames, WelcheHand.text()))
+        settings.Hand = *hand;
 }
 
 void TForm1::FadenkreuzChange() {
-    const std::string& text = Fadenkreuz.text();
-    if (text == "None") settings.Crosshair = 0;
-    else if (text == "Cross") settings.Crosshair = 1;
-    else if (text == "Dot") settings.Crosshair = 2;
-    else if (text == "Angle") settings.Crosshair = 3;
+    if (const auto crosshair = choiceNumber(kCrosshairNames, Fadenkreuz.text()))
+        settings.Crosshair = *crosshair;
 }
 
 void TForm1::KrazeSetupClick() {
@@ -135,7 +171,9 @@ void TForm1::ColdNightSetupClick() {
     selectBot(Bot::ColdNight, controls, settings);
 }
 
-void TForm1::BotPfadSetupChange() { storeBotDirectory(BotPfadSetup, settings); }
+void TForm1::BotPfadSetupChange() {
+    storeBotDirectory(BotPfadSetup, settings);
+}
 
 void TForm1::ZweiDuellClick() {
     auto controls = dmFlagControls();
@@ -157,14 +195,18 @@ void TForm1::TeamplayClick() {
     applyPreset(controls, DMFlagPreset::Teamplay);
 }
 
-void TForm1::SetDMFlagClick() { setDMFlagsFromText(dmFlagControls(), settings); }
+void TForm1::SetDMFlagClick() {
+    setDMFlagsFromText(dmFlagControls(), settings);
+}
 
 void TForm1::ResetDMFlagsClick() {
     auto controls = dmFlagControls();
     resetDMFlags(controls, settings);
 }
 
-void TForm1::BotConfigAnwahlChange() { chooseBotFile(BotConfigAnwahl, settings); }
+void TForm1::BotConfigAnwahlChange() {
+    chooseBotFile(BotConfigAnwahl, settings);
+}
 
 void TForm1::BotConfigLoadClick() {
     auto controls = botFileControls();
@@ -185,9 +227,12 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::InfoButtonClick() {
-    if (about_ != nullptr) app_.showModal(*about_);
+    if (about_ != nullptr)
+        app_.showModal(*about_);
 }
 
-void TForm1::ApplicationHint() { ToolTip.setCaption(app_.hint()); }
+void TForm1::ApplicationHint() {
+    ToolTip.setCaption(app_.hint());
+}
 
 }  // namespace quorvel
