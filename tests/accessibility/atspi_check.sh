@@ -99,7 +99,7 @@ pids+=("$quorvel")
 lenient=()
 [ "${QUORVEL_ATSPI_STRICT:-1}" = 0 ] && lenient=(--lenient)
 status=0
-timeout -k 2 42 "$python" "$here/atspi_controls.py" --timeout 38 --pid "$quorvel" \
+timeout -k 2 42 "$python" -B "$here/atspi_controls.py" --timeout 38 --pid "$quorvel" \
     "${lenient[@]}" || status=$?
 if ! kill -0 "$quorvel" 2>/dev/null; then
   echo "atspi_check: quorvel ended during the check; its output:" >&2

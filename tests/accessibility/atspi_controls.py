@@ -23,130 +23,37 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
+from control_rules import INPUT_ROLES, PAGES, Faults, Node, check_windows  # noqa: E402
+
 # Newer libatspi marks Action.get_action_name deprecated; the one it prefers is missing from older
 # ones, and the warning would only clutter the listing.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
-
-# Roles of objects the user types into, picks from or presses: each needs a name a screen reader
-# can speak.
-INPUT_ROLES = {
-    "text", "entry", "password text", "spin button", "combo box", "check box", "radio button",
-    "push button", "toggle button", "slider", "page tab", "link",
-}
-
-PAGES = ["General Settings", "DM-Flags", "Bots"]
-
-# Controls that have carried their own caption as name from the start; their absence means the
-# walk missed a page or the bus lost part of the tree.
-CAPTIONED = [
-    ("push button", "Launch"), ("push button", "Info"), ("check box", "launch KP"),
-    ("check box", "Save settings"), ("push button", "Set"), ("push button", "Reset"),
-    ("push button", "2 Player Duel"), ("push button", "4- Deathmatch"),
-    ("push button", "4+ Deathmatch"), ("push button", "Teamplay"), ("check box", "No health"),
-    ("check box", "Teamplay by model, skin "), ("check box", "Allow cheats"),
-    ("push button", "Load"), ("push button", "Save"),
-]
-
-TEXT_ROLES = ("text", "entry")
-
-# Inputs named after the label beside them. Roles are the acceptable ones; a trailing colon of
-# the label may or may not be carried into the name.
-LABELLED = [
-    (("spin button",), "Fraglimit"), (("spin button",), "Timelimit"),
-    (("spin button",), "LMS Frags"), (("spin button",), "LMS Time"),
-    (("spin button",), "Cashlimit"), (("spin button",), "Bot Skill"),
-    (("spin button",), "Max clients"), (TEXT_ROLES, "Name"), (TEXT_ROLES, "Hostname"),
-    (TEXT_ROLES, "Kingpin directory"), (TEXT_ROLES, "Kraze directory"),
-    (TEXT_ROLES, "Current DM Flags:"), (TEXT_ROLES, "Bot config file:"),
-    (("combo box",), "Map"), (("combo box",), "Handness"), (("combo box",), "Crosshair"),
-    (("combo box",), "File"), (("combo box",), ".def for ColdNight"),
-]
-
-RADIOS = ["regular Deathmatch", "Last Man Standing", "Bagman", "KrazeBOT", "ColdNightBOT"]
-
-# Hints that never change at run time, and the control that carries them.
-DESCRIBED = [
-    ("push button", "Info", "Click here for information and links!"),
-    ("check box", "Save settings", "Saves setting after clicking on Launch"),
-    ("check box", "No health", "Removes all heath packs"),
-    ("spin button", "Fraglimit", "Set the fraglimit (0 for no limit)"),
-    ("combo box", "Map", "Choose the map you want to play or enter a map name"),
-]
 
 
 class Unreachable(Exception):
     """The bus or the program did not answer in time."""
 
 
-class Node:
-    """One accessible object as read from the bus, with its children."""
-
-    def __init__(self, acc, parent=None):
-        self.acc = acc
-        self.parent = parent
-        self.role = acc.get_role_name()
-        self.name = acc.get_name() or ""
-        self.description = acc.get_description() or ""
-        states = acc.get_state_set()
-        self.showing = states.contains(Atspi.StateType.SHOWING)
-        self.children = []
-
-    def walk(self):
-        yield self
-        for child in self.children:
-            yield from child.walk()
-
-    def depth(self):
-        return 0 if self.parent is None else 1 + self.parent.depth()
-
-    def named_through_parent(self):
-        # The text field inside an editable combo box is spoken with the combo box's name.
-        return (self.role in TEXT_ROLES and self.parent is not None
-                and self.parent.role == "combo box" and self.parent.name.strip() != "")
-
-    def page(self):
-        """The page tab this object lies on, or None for the window's own controls."""
-        node = self
-        while node.parent is not None:
-            if node.parent.role == "layered pane":
-                index = node.parent.children.index(node)
-                return PAGES[index] if index < len(PAGES) else f"page {index + 1}"
-            node = node.parent
-        return None
-
-    def where(self, places):
-        top = self
-        while top.parent is not None:
-            top = top.parent
-        page = self.page()
-        place = f'on the page "{page}"' if page else f'in the window "{top.name}"'
-        if self.acc in places:
-            x, y, width, height = places[self.acc]
-            place += f" at {x},{y} size {width}x{height}"
-        return place
-
-    def line(self):
-        hidden = "" if self.showing else "  (not showing)"
-        return f'{"  " * self.depth()}{self.role} | "{self.name}" | "{self.description}"{hidden}'
+def read_node(acc):
+    return Node(acc.get_role_name(), acc.get_name() or "", acc.get_description() or "",
+                acc.get_state_set().contains(Atspi.StateType.SHOWING), key=acc)
 
 
-def read_tree(acc, parent=None, limit=5000):
+def read_tree(acc, limit=5000):
     """Reads the subtree of `acc` from the bus, with a cap so a broken tree cannot loop forever."""
-    root = Node(acc, parent)
+    root = read_node(acc)
     pending = [root]
     count = 1
     while pending:
         node = pending.pop()
-        for index in range(node.acc.get_child_count()):
-            child = node.acc.get_child_at_index(index)
+        for index in range(node.key.get_child_count()):
+            child = node.key.get_child_at_index(index)
             if child is None:
                 continue
             count += 1
             if count > limit:
                 raise Unreachable(f"more than {limit} accessible objects: the tree runs away")
-            child_node = Node(child, node)
-            node.children.append(child_node)
-            pending.append(child_node)
+            pending.append(node.adopt(read_node(child)))
     return root
 
 
@@ -232,7 +139,7 @@ def find_child(acc, role, name=None):
 
 def find_descendant(acc, role, name=None):
     node = read_tree(acc)
-    return next((n.acc for n in node.walk() if n.role == role
+    return next((n.key for n in node.walk() if n.role == role
                  and (name is None or n.name == name)), None)
 
 
@@ -245,10 +152,10 @@ def record_places(window, places):
     for node in read_tree(window).walk():
         if node.showing and node.role in INPUT_ROLES:
             try:
-                box = node.acc.get_extents(Atspi.CoordType.SCREEN)
+                box = node.key.get_extents(Atspi.CoordType.SCREEN)
             except GLib.Error:
                 continue
-            places[node.acc] = (box.x - origin.x, box.y - origin.y, box.width, box.height)
+            places[node.key] = (box.x - origin.x, box.y - origin.y, box.width, box.height)
 
 
 def open_every_page(window, deadline, faults, places):
@@ -283,7 +190,7 @@ def read_about_dialog(app, window, deadline, faults):
         return None
     dialog = find_window(app, "About", deadline)
     tree = read_tree(dialog)
-    back = next((n.acc for n in tree.walk() if n.role == "push button" and n.name == "Back"), None)
+    back = next((n.key for n in tree.walk() if n.role == "push button" and n.name == "Back"), None)
     if back is None or not do_action(back, ("Press", "Click")):
         faults.append("structure", 'the About dialog has no "Back" button that can be pressed')
         return tree
@@ -291,59 +198,6 @@ def read_about_dialog(app, window, deadline, faults):
     wait_for("the About dialog to close", deadline,
              lambda: not dialog.get_state_set().contains(Atspi.StateType.SHOWING))
     return tree
-
-
-class Faults:
-    """Faults found, by kind: "structure" always fails, "assistive" only in the strict check."""
-
-    def __init__(self):
-        self.items = []
-
-    def append(self, kind, text):
-        self.items.append((kind, text))
-
-    def of(self, kind):
-        return [text for k, text in self.items if k == kind]
-
-
-def bare(name):
-    return name.strip().rstrip(":").strip()
-
-
-def check_names(nodes, places, faults):
-    def has(roles, name):
-        return any(n.role in roles and bare(n.name) == bare(name) for n in nodes)
-
-    for role, name in CAPTIONED:
-        if not has((role,), name):
-            faults.append("structure", f'no {role} named "{name}"')
-
-    for node in nodes:
-        if node.role in INPUT_ROLES and node.name.strip() == "" and not node.named_through_parent():
-            faults.append("assistive", f"nameless {node.role} {node.where(places)}")
-
-    for roles, name in LABELLED:
-        if not has(roles, name):
-            faults.append("assistive", f'no {" or ".join(roles)} named after its label "{name}"')
-
-    for name in RADIOS:
-        roles = {n.role for n in nodes if n.name == name}
-        if roles and roles != {"radio button"}:
-            faults.append("assistive", f'"{name}" is reported as {", ".join(sorted(roles))}, '
-                          "not as a radio button")
-        elif not roles:
-            faults.append("structure", f'no control named "{name}"')
-
-    for role, name, description in DESCRIBED:
-        found = [n for n in nodes if n.role == role and bare(n.name) == bare(name)]
-        if found and all(n.description != description for n in found):
-            faults.append("assistive", f'the {role} "{name}" is not described as "{description}"')
-
-    for node in nodes:
-        if node.role == "page tab list":
-            extra = [c for c in node.children if c.role != "page tab"]
-            for child in extra:
-                faults.append("assistive", f'the page tab list holds a {child.role} "{child.name}"')
 
 
 def main():
@@ -379,22 +233,13 @@ def main():
         print(f"atspi_controls: {error}", file=sys.stderr)
         return 2
 
-    print(f"== the main window and its pages ({sum(1 for _ in main_tree.walk())} objects)")
-    for node in main_tree.walk():
-        print(node.line())
-    nodes = list(main_tree.walk())
-    if about_tree is not None:
-        print(f"== the About dialog ({sum(1 for _ in about_tree.walk())} objects)")
-        for node in about_tree.walk():
-            print(node.line())
-        nodes += list(about_tree.walk())
-        if about_tree.role != "dialog":
-            faults.append("assistive", f'the About dialog is reported as {about_tree.role}')
-
-    if main_tree.role != "frame":
-        faults.append("assistive", f'the main window "{args.title}" is reported as '
-                      f"{main_tree.role}, not as a frame")
-    check_names(nodes, places, faults)
+    for heading, tree in (("the main window and its pages", main_tree),
+                          ("the About dialog", about_tree)):
+        if tree is not None:
+            print(f"== {heading} ({sum(1 for _ in tree.walk())} objects)")
+            for node in tree.walk():
+                print(node.line())
+    check_windows(main_tree, about_tree, faults, places, args.title)
 
     structure = faults.of("structure")
     assistive = faults.of("assistive")
