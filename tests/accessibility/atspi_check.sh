@@ -39,6 +39,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
 
 # Waits until FILE has a first line, for at most SECONDS; prints that line.
 first_line() {
@@ -91,8 +92,11 @@ export DBUS_SESSION_BUS_ADDRESS
 "$launcher" --launch-immediately >"$work/at-spi.log" 2>&1 &
 pids+=($!)
 
+# Under AddressSanitizer: libxkbcommon-x11 hands strndup a keymap name that is bounded but not
+# terminated, which is valid C but trips strict string checks inside the X connection set-up.
+asan=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0
 (cd "$game" && QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-   exec "$binary") >"$work/quorvel.log" 2>&1 &
+   ASAN_OPTIONS=$asan exec "$binary") >"$work/quorvel.log" 2>&1 &
 quorvel=$!
 pids+=("$quorvel")
 

@@ -34,6 +34,10 @@ class Unreachable(Exception):
     """The bus or the program did not answer in time."""
 
 
+class ErrorBox(Exception):
+    """The program shows an error box; its texts are the message."""
+
+
 def read_node(acc):
     return Node(acc.get_role_name(), acc.get_name() or "", acc.get_description() or "",
                 acc.get_state_set().contains(Atspi.StateType.SHOWING), key=acc)
@@ -57,21 +61,25 @@ def read_tree(acc, limit=5000):
     return root
 
 
-WATCHED_PID = None
+class Watch:
+    """What every wait keeps an eye on: the program's process and, once found, its error boxes."""
+
+    pid = None
+    app = None
 
 
 def program_ended():
-    if WATCHED_PID is None:
+    if Watch.pid is None:
         return False
     try:
-        os.kill(WATCHED_PID, 0)
+        os.kill(Watch.pid, 0)
     except ProcessLookupError:
         return True
     except PermissionError:
         return False
     # A child that has ended but is not yet reaped is a zombie: ended all the same.
     try:
-        with open(f"/proc/{WATCHED_PID}/stat", encoding="ascii") as stat:
+        with open(f"/proc/{Watch.pid}/stat", encoding="ascii") as stat:
             return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
     except OSError:
         return False
@@ -83,6 +91,10 @@ def wait_for(what, deadline, probe, interval=0.2):
         if program_ended():
             raise Unreachable(f"the program ended while waiting for {what}")
         try:
+            # An error box stops the program until it is answered: report it instead of waiting.
+            text = error_box_text(Watch.app) if Watch.app is not None else None
+            if text is not None:
+                raise ErrorBox(text)
             found = probe()
         except GLib.Error:
             found = None  # the program may still be registering its objects
@@ -105,6 +117,7 @@ def find_application(name, deadline):
     app = wait_for(f'the application "{name}" on the accessibility bus', deadline, probe)
     # Read every property afresh: the tree changes as pages are built and dialogs open.
     app.set_cache_mask(Atspi.Cache.NONE)
+    Watch.app = app
     return app
 
 
@@ -112,11 +125,23 @@ def windows_of(app):
     return [app.get_child_at_index(i) for i in range(app.get_child_count())]
 
 
+def error_box_text(app):
+    """The texts of an error box the program shows, or None when none is open."""
+    for window in windows_of(app):
+        if (window is not None and window.get_role_name() == "alert"
+                and window.get_state_set().contains(Atspi.StateType.SHOWING)):
+            return " / ".join(n.name for n in read_tree(window).walk() if n.name)
+    return None
+
+
 def find_window(app, title, deadline):
-    return wait_for(f'the window "{title}" to be shown', deadline,
-                    lambda: next((w for w in windows_of(app) if w is not None
-                                  and w.get_name() == title
-                                  and w.get_state_set().contains(Atspi.StateType.SHOWING)), None))
+    def probe():
+        # Error boxes carry the program's title too; only a window that is not one counts.
+        return next((w for w in windows_of(app) if w is not None and w.get_name() == title
+                     and w.get_role_name() != "alert"
+                     and w.get_state_set().contains(Atspi.StateType.SHOWING)), None)
+
+    return wait_for(f'the window "{title}" to be shown', deadline, probe)
 
 
 def do_action(acc, wanted):
@@ -212,8 +237,7 @@ def main():
                         help="report faults in names, roles and descriptions as warnings only")
     args = parser.parse_args()
 
-    global WATCHED_PID
-    WATCHED_PID = args.pid
+    Watch.pid = args.pid
     deadline = time.monotonic() + args.timeout
     # Every single call on the bus gives up after 5 s; the program is started by then.
     Atspi.set_timeout(5000, 5000)
@@ -221,14 +245,16 @@ def main():
     try:
         app = find_application(args.application, deadline)
         window = find_window(app, args.title, deadline)
-        alerts = [w for w in windows_of(app) if w is not None and w.get_role_name() == "alert"]
-        for alert in alerts:
-            texts = [n.name for n in read_tree(alert).walk() if n.name]
-            faults.append("structure", "an error box is open: " + " / ".join(texts))
         places = {}
         open_every_page(window, deadline, faults, places)
         main_tree = read_tree(window)
         about_tree = read_about_dialog(app, window, deadline, faults)
+        text = error_box_text(app)
+        if text is not None:
+            raise ErrorBox(text)
+    except ErrorBox as error:
+        print(f"FAULT: the program shows an error box: {error}")
+        return 1
     except (Unreachable, GLib.Error) as error:
         print(f"atspi_controls: {error}", file=sys.stderr)
         return 2
