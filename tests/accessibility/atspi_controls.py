@@ -39,8 +39,12 @@ class ErrorBox(Exception):
 
 
 def read_node(acc):
-    return Node(acc.get_role_name(), acc.get_name() or "", acc.get_description() or "",
-                acc.get_state_set().contains(Atspi.StateType.SHOWING), key=acc)
+    role = acc.get_role_name()
+    text = ""
+    if role not in INPUT_ROLES and "Text" in acc.get_interfaces():
+        text = Atspi.Text.get_text(acc, 0, Atspi.Text.get_character_count(acc)) or ""
+    return Node(role, acc.get_name() or "", acc.get_description() or "",
+                acc.get_state_set().contains(Atspi.StateType.SHOWING), key=acc, text=text)
 
 
 def read_tree(acc, limit=5000):

@@ -39,6 +39,17 @@ LABELLED = [
     (("combo box",), "File"), (("combo box",), ".def for ColdNight"),
 ]
 
+# Group boxes and label panels, which say what the inputs inside or beside them are for.
+CAPTIONS = [
+    "Multiplayer", "Limits", "Player Setup", "Game Setup", "DM Flags", "Other settings",
+    "Presets", "Bot files", "Fraglimit", "Timelimit", "Cashlimit", "LMS Frags", "LMS Time", "Map",
+    "Bot Skill", "Name", "Handness", "Crosshair", "Kingpin directory", "Kraze directory",
+    "Max clients", "Hostname", "File", ".def for ColdNight",
+]
+
+# The About dialog's contact addresses that open in a mail program or web browser.
+ABOUT_LINKS = 3
+
 RADIOS = ["regular Deathmatch", "Last Man Standing", "Bagman", "KrazeBOT", "ColdNightBOT"]
 
 # Hints that never change at run time, and the control that carries them.
@@ -52,12 +63,15 @@ DESCRIBED = [
 
 
 class Node:
-    """One accessible object with its children; `key` identifies it on the bus."""
+    """One accessible object with its children; `key` identifies it on the bus. `text` is what
+    its text interface holds, read for objects that are not inputs."""
 
-    def __init__(self, role, name="", description="", showing=True, children=(), key=None):
+    def __init__(self, role, name="", description="", showing=True, children=(), key=None,
+                 text=""):
         self.role = role
         self.name = name
         self.description = description
+        self.text = text
         self.showing = showing
         self.key = key
         self.parent = None
@@ -152,6 +166,16 @@ def check_windows(main_window, about_dialog, faults, places=None, title="Quorvel
     for roles, name in LABELLED:
         if not has(roles, name):
             faults.append("assistive", f'no {" or ".join(roles)} named after its label "{name}"')
+
+    for caption in CAPTIONS:
+        if not any(n.role not in INPUT_ROLES and bare(caption) in (bare(n.name), bare(n.text))
+                   for n in nodes):
+            faults.append("assistive", f'no group box or label panel shows its caption "{caption}"')
+
+    if about_dialog is not None:
+        links = sum(1 for n in about_dialog.walk() if n.role == "link")
+        if links != ABOUT_LINKS:
+            faults.append("assistive", f"the About dialog has {links} links, not {ABOUT_LINKS}")
 
     for name in RADIOS:
         roles = {n.role for n in nodes if n.name == name}

@@ -21,35 +21,53 @@ def group(*children):
     return control("filler", children=children)
 
 
+def group_box(caption, *children):
+    return control("panel", caption, children=children)
+
+
+def label(caption):
+    return control("label", caption)
+
+
 def named_windows():
     """Both windows as an assistive tool should find them: every input named and described."""
     general = group(
+        group_box("Multiplayer"),
         control("radio button", "regular Deathmatch"), control("radio button", "Last Man Standing"),
         control("radio button", "Bagman"),
-        group(control("filler", "Fraglimit"),
-              control("spin button", "Fraglimit", "Set the fraglimit (0 for no limit)"),
-              control("spin button", "Timelimit"), control("spin button", "LMS Frags"),
-              control("spin button", "LMS Time"), control("spin button", "Cashlimit")),
+        group_box("Limits",
+                  label("Fraglimit"),
+                  control("spin button", "Fraglimit", "Set the fraglimit (0 for no limit)"),
+                  label("Timelimit"), control("spin button", "Timelimit"),
+                  label("LMS Frags"), control("spin button", "LMS Frags"),
+                  label("LMS Time"), control("spin button", "LMS Time"),
+                  label("Cashlimit"), control("spin button", "Cashlimit")),
+        label("Map"),
         combo("Map", "Choose the map you want to play or enter a map name", ["kpdm1", "kpdm2"]),
-        control("spin button", "Bot Skill"),
-        group(control("text", "Name"), combo("Handness", items=["Right"]),
-              combo("Crosshair", items=["Cross"])),
-        group(control("text", "Kraze directory"), control("text", "Kingpin directory"),
-              control("radio button", "KrazeBOT"), control("radio button", "ColdNightBOT")))
+        label("Bot Skill"), control("spin button", "Bot Skill"),
+        group_box("Player Setup", label("Name"), control("text", "Name"),
+                  label("Handness"), combo("Handness", items=["Right"]),
+                  label("Crosshair"), combo("Crosshair", items=["Cross"])),
+        group_box(" Game Setup ", label("Kraze directory"), control("text", "Kraze directory"),
+                  label("Kingpin directory"), control("text", "Kingpin directory"),
+                  control("radio button", "KrazeBOT"), control("radio button", "ColdNightBOT")))
     dmflags = group(
-        control("label", "Current DM Flags:"),
-        group(control("check box", "No health", "Removes all heath packs"),
-              control("check box", "Teamplay by model, skin ")),
-        group(control("spin button", "Max clients"), control("check box", "Allow cheats"),
-              control("entry", "Hostname")),
+        label("Current DM Flags:"),
+        group_box("DM Flags", control("check box", "No health", "Removes all heath packs"),
+                  control("check box", "Teamplay by model, skin ")),
+        group_box("Other settings", label("Max clients"), control("spin button", "Max clients"),
+                  control("check box", "Allow cheats"), label("Hostname"),
+                  control("entry", "Hostname")),
         control("text", "Current DM Flags"),  # a label's colon need not be carried over
-        group(control("push button", "2 Player Duel"), control("push button", "4- Deathmatch"),
-              control("push button", "4+ Deathmatch"), control("push button", "Teamplay")),
+        group_box("Presets", control("push button", "2 Player Duel"),
+                  control("push button", "4- Deathmatch"), control("push button", "4+ Deathmatch"),
+                  control("push button", "Teamplay")),
         control("push button", "Set"), control("push button", "Reset"))
     bots = group(
-        control("label", "Bot config file:"),
-        group(combo("File", items=["kpdm1"]), control("push button", "Load"),
-              control("push button", "Save"), combo(".def for ColdNight", items=["bot.def"])),
+        label("Bot config file:"),
+        group_box("Bot files", label("File"), combo("File", items=["kpdm1"]),
+                  control("push button", "Load"), control("push button", "Save"),
+                  label(".def for ColdNight"), combo(".def for ColdNight", items=["bot.def"])),
         control("text", "Bot config file:", children=[group(control("scroll bar"))]))
     main = control("frame", "Quorvel", children=[
         group(control("layered pane", children=[general, dmflags, bots]),
@@ -57,12 +75,14 @@ def named_windows():
                   control("page tab", "General Settings"), control("page tab", "DM-Flags"),
                   control("page tab", "Bots")])),
         control("push button", "Launch"), control("check box", "launch KP"),
-        control("label", "Welcome to Quorvel!"),
+        label("Welcome to Quorvel!"),
         control("push button", "Info", "Click here for information and links!"),
         control("check box", "Save settings", "Saves setting after clicking on Launch"),
     ])
     about = control("dialog", "About", children=[
-        control("label", "Email:"), control("link", "author@example.org"),
+        label("Email:"), control("link", "author@example.org"), label("ICQ#:"),
+        label("123456789"), label("Web:"), control("link", "http://www.example.org/"),
+        label("ColdNightBot:"), control("link", "http://bots.example.org/"),
         control("push button", "Back"),
     ])
     return main, about
@@ -85,6 +105,13 @@ def drop(tree, role, name):
 
 def rename(role, name, new_name):
     return lambda main, about: setattr(find(main, role, name), "name", new_name)
+
+
+def caption_as_text_only(caption):
+    def change(main, about):
+        panel = find(main, "label", caption)
+        panel.role, panel.name, panel.text = "filler", "", caption
+    return change
 
 
 def rerole(role, name, new_role):
@@ -137,6 +164,18 @@ class ControlRulesTest(unittest.TestCase):
              lambda main, about: find(main, "page tab list", "General Settings").adopt(
                  Node("push button", "Scroll Left", showing=False)),
              [("assistive", 'the page tab list holds a push button "Scroll Left"')]),
+            ("group box without its caption",
+             lambda main, about: setattr(find(main, "panel", "Presets"), "name", ""),
+             [("assistive", 'no group box or label panel shows its caption "Presets"')]),
+            ("label panel without its caption, though its input is named after it",
+             lambda main, about: drop(main, "label", "Crosshair"),
+             [("assistive", 'no group box or label panel shows its caption "Crosshair"')]),
+            ("label panel showing its caption as text only: enough",
+             caption_as_text_only("Crosshair"), []),
+            ("link reported as a plain label",
+             lambda main, about: setattr(find(about, "link", "http://bots.example.org/"),
+                                         "role", "label"),
+             [("assistive", "the About dialog has 2 links, not 3")]),
             ("a page never built: its controls are missing",
              lambda main, about: drop(main, "push button", "Set"),
              [("structure", 'no push button named "Set"')]),
