@@ -44,7 +44,28 @@ def read_node(acc):
     if role not in INPUT_ROLES and "Text" in acc.get_interfaces():
         text = Atspi.Text.get_text(acc, 0, Atspi.Text.get_character_count(acc)) or ""
     return Node(role, acc.get_name() or "", acc.get_description() or "",
-                acc.get_state_set().contains(Atspi.StateType.SHOWING), key=acc, text=text)
+                acc.get_state_set().contains(Atspi.StateType.SHOWING), key=acc, text=text,
+                labelled_by=labels_of(acc) if role in INPUT_ROLES else ())
+
+
+def caption_of(acc):
+    if "Text" in acc.get_interfaces():
+        text = Atspi.Text.get_text(acc, 0, Atspi.Text.get_character_count(acc))
+        if text:
+            return text
+    return acc.get_name() or ""
+
+
+def labels_of(acc):
+    """The captions of the objects `acc` says label it."""
+    captions = []
+    for relation in acc.get_relation_set() or []:
+        if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY:
+            for index in range(relation.get_n_targets()):
+                target = relation.get_target(index)
+                if target is not None:
+                    captions.append(caption_of(target))
+    return captions
 
 
 def read_tree(acc, limit=5000):

@@ -64,14 +64,16 @@ DESCRIBED = [
 
 class Node:
     """One accessible object with its children; `key` identifies it on the bus. `text` is what
-    its text interface holds, read for objects that are not inputs."""
+    its text interface holds, read for objects that are not inputs; `labelled_by` the captions of
+    the objects an input names as its labels."""
 
     def __init__(self, role, name="", description="", showing=True, children=(), key=None,
-                 text=""):
+                 text="", labelled_by=()):
         self.role = role
         self.name = name
         self.description = description
         self.text = text
+        self.labelled_by = list(labelled_by)
         self.showing = showing
         self.key = key
         self.parent = None
@@ -164,8 +166,12 @@ def check_windows(main_window, about_dialog, faults, places=None, title="Quorvel
             faults.append("assistive", f"nameless {node.role} {node.where(places)}")
 
     for roles, name in LABELLED:
-        if not has(roles, name):
+        found = [n for n in nodes if n.role in roles and bare(n.name) == bare(name)]
+        if not found:
             faults.append("assistive", f'no {" or ".join(roles)} named after its label "{name}"')
+        elif not any(bare(name) in map(bare, n.labelled_by) for n in found):
+            faults.append("assistive", f'the {found[0].role} "{name}" is not labelled by '
+                          f'"{name}"')
 
     for caption in CAPTIONS:
         if not any(n.role not in INPUT_ROLES and bare(caption) in (bare(n.name), bare(n.text))

@@ -5,8 +5,13 @@ import unittest
 from control_rules import Faults, Node, check_windows
 
 
-def control(role, name="", description="", children=()):
-    return Node(role, name, description, children=children)
+def control(role, name="", description="", children=(), labelled_by=()):
+    return Node(role, name, description, children=children, labelled_by=labelled_by)
+
+
+def labelled(role, caption, description="", children=(), label_caption=None):
+    """An input named after its label and pointing at it, as the label beside it reads."""
+    return control(role, caption, description, children, labelled_by=[label_caption or caption])
 
 
 def combo(name, description="", items=()):
@@ -14,7 +19,7 @@ def combo(name, description="", items=()):
     return control("combo box", name, description, [
         Node("list", showing=False, children=[control("list item", i) for i in items]),
         control("text"),
-    ])
+    ], labelled_by=[name])
 
 
 def group(*children):
@@ -37,28 +42,29 @@ def named_windows():
         control("radio button", "Bagman"),
         group_box("Limits",
                   label("Fraglimit"),
-                  control("spin button", "Fraglimit", "Set the fraglimit (0 for no limit)"),
-                  label("Timelimit"), control("spin button", "Timelimit"),
-                  label("LMS Frags"), control("spin button", "LMS Frags"),
-                  label("LMS Time"), control("spin button", "LMS Time"),
-                  label("Cashlimit"), control("spin button", "Cashlimit")),
+                  labelled("spin button", "Fraglimit", "Set the fraglimit (0 for no limit)"),
+                  label("Timelimit"), labelled("spin button", "Timelimit"),
+                  label("LMS Frags"), labelled("spin button", "LMS Frags"),
+                  label("LMS Time"), labelled("spin button", "LMS Time"),
+                  label("Cashlimit"), labelled("spin button", "Cashlimit")),
         label("Map"),
         combo("Map", "Choose the map you want to play or enter a map name", ["kpdm1", "kpdm2"]),
-        label("Bot Skill"), control("spin button", "Bot Skill"),
-        group_box("Player Setup", label("Name"), control("text", "Name"),
+        label("Bot Skill"), labelled("spin button", "Bot Skill"),
+        group_box("Player Setup", label("Name"), labelled("text", "Name"),
                   label("Handness"), combo("Handness", items=["Right"]),
                   label("Crosshair"), combo("Crosshair", items=["Cross"])),
-        group_box(" Game Setup ", label("Kraze directory"), control("text", "Kraze directory"),
-                  label("Kingpin directory"), control("text", "Kingpin directory"),
+        group_box(" Game Setup ", label("Kraze directory"), labelled("text", "Kraze directory"),
+                  label("Kingpin directory"), labelled("text", "Kingpin directory"),
                   control("radio button", "KrazeBOT"), control("radio button", "ColdNightBOT")))
     dmflags = group(
         label("Current DM Flags:"),
         group_box("DM Flags", control("check box", "No health", "Removes all heath packs"),
                   control("check box", "Teamplay by model, skin ")),
-        group_box("Other settings", label("Max clients"), control("spin button", "Max clients"),
+        group_box("Other settings", label("Max clients"), labelled("spin button", "Max clients"),
                   control("check box", "Allow cheats"), label("Hostname"),
-                  control("entry", "Hostname")),
-        control("text", "Current DM Flags"),  # a label's colon need not be carried over
+                  labelled("entry", "Hostname")),
+        # A label's colon need not be carried over into the name.
+        labelled("text", "Current DM Flags", label_caption="Current DM Flags:"),
         group_box("Presets", control("push button", "2 Player Duel"),
                   control("push button", "4- Deathmatch"), control("push button", "4+ Deathmatch"),
                   control("push button", "Teamplay")),
@@ -68,7 +74,7 @@ def named_windows():
         group_box("Bot files", label("File"), combo("File", items=["kpdm1"]),
                   control("push button", "Load"), control("push button", "Save"),
                   label(".def for ColdNight"), combo(".def for ColdNight", items=["bot.def"])),
-        control("text", "Bot config file:", children=[group(control("scroll bar"))]))
+        labelled("text", "Bot config file:", children=[group(control("scroll bar"))]))
     main = control("frame", "Quorvel", children=[
         group(control("layered pane", children=[general, dmflags, bots]),
               control("page tab list", "General Settings", children=[
@@ -137,6 +143,13 @@ class ControlRulesTest(unittest.TestCase):
              [("assistive", 'nameless combo box on the page "Bots"'),
               ("assistive", 'nameless text on the page "Bots"'),
               ("assistive", 'no combo box named after its label "File"')]),
+            ("named after its label but not pointing at it",
+             lambda main, about: setattr(find(main, "spin button", "LMS Time"), "labelled_by", []),
+             [("assistive", 'the spin button "LMS Time" is not labelled by "LMS Time"')]),
+            ("pointing at the wrong label",
+             lambda main, about: setattr(find(main, "combo box", "Crosshair"), "labelled_by",
+                                         ["Handness"]),
+             [("assistive", 'the combo box "Crosshair" is not labelled by "Crosshair"')]),
             ("edit named after the wrong label",
              rename("entry", "Hostname", "Max clients"),
              [("assistive", 'no text or entry named after its label "Hostname"')]),
