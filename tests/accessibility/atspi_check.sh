@@ -3,8 +3,9 @@
 # its own accessibility bus, then lets atspi_controls.py list and check every control over that
 # bus. Usage: atspi_check.sh path/to/quorvel
 #
-# QUORVEL_ATSPI_STRICT=0 reports nameless or misnamed inputs as warnings instead of failing
-# (default 1: they fail). Exit status 77 means a tool is missing and the check did not run.
+# QUORVEL_ATSPI_STRICT=0 reports faults in what assistive tools are told (nameless or misnamed
+# inputs, wrong roles, missing descriptions) as warnings instead of failing (default 1: they
+# fail). Exit status 77 means a tool is missing and the check did not run.
 # Everything it starts is stopped again; the whole run gives up after about 55 seconds.
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: atspi_check.sh path/to/quorvel" >&2; exit 2; }

@@ -5,6 +5,9 @@ Run by atspi_check.sh, which starts Quorvel on a private X display and D-Bus ses
 accessibility bus; this script only talks to that bus. It waits for the application, selects each
 page tab (pages are built when first shown), opens the About dialog through the "Info" button and
 closes it again, and prints one line per accessible object: "role | name | description".
+The rules it then applies are in control_rules.py: every input has a name, inputs are named after
+and point at their labels, radio buttons are radio buttons, hints are descriptions, the main window
+is a frame and the About dialog a dialog with three links.
 
 Exit status: 0 when every check passes, 1 when one fails, 2 when the bus or the program cannot be
 reached in time. With --lenient, faults in what assistive tools are told (names, roles and
