@@ -77,14 +77,14 @@ unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_QPA_PLATFORMTHEME QT_STYLE_
 Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
      3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-display=$(first_line "$work/display" 10) || { echo "atspi_check: Xvfb did not start" >&2;
+display=$(first_line "$work/display" 8) || { echo "atspi_check: Xvfb did not start" >&2;
                                                cat "$work/xvfb.log" >&2; exit 2; }
 export DISPLAY=:$display
 
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" \
             >"$work/dbus.log" 2>&1 &
 pids+=($!)
-DBUS_SESSION_BUS_ADDRESS=$(first_line "$work/bus" 5) || {
+DBUS_SESSION_BUS_ADDRESS=$(first_line "$work/bus" 4) || {
   echo "atspi_check: the D-Bus session bus did not start" >&2; cat "$work/dbus.log" >&2; exit 2; }
 export DBUS_SESSION_BUS_ADDRESS
 
