@@ -103,11 +103,21 @@ void Memo::setText(std::string text) {
     if (text.size() > kCapacity)
         throw AppError("Text exceeds memo capacity");
     text_ = std::move(text);
+    ++textRevision_;
     changed();
 }
 
 void Memo::userEdit(std::string text) {
     text_ = std::move(text);
+    ++textRevision_;
+    changed();
+}
+
+void Memo::userReplace(std::size_t offset, std::size_t removed, std::string_view inserted) {
+    offset = std::min(offset, text_.size());
+    removed = std::min(removed, text_.size() - offset);
+    text_.replace(offset, removed, inserted);
+    ++textRevision_;
     changed();
 }
 

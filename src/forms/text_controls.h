@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "forms/control.h"
 
@@ -79,9 +80,17 @@ public:
     // Throws AppError "Text exceeds memo capacity" when the text is longer than kCapacity.
     void setText(std::string text);
     void userEdit(std::string text);
+    // User door for one edit: `removed` bytes from `offset` on give way to `inserted`, as
+    // userEdit with the whole new text would; a range past the end is cut at the end.
+    void userReplace(std::size_t offset, std::size_t removed, std::string_view inserted);
+
+    // Changes with every change of the text, so that a view can tell a text it passed in itself
+    // from a new one without comparing the two.
+    std::uint64_t textRevision() const { return textRevision_; }
 
 private:
     std::string text_;
+    std::uint64_t textRevision_ = 0;
 };
 
 }  // namespace quorvel::forms

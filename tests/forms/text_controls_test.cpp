@@ -278,5 +278,61 @@ TEST(MemoTest, HoldsBytesAndRefusesMoreThanItsCapacity) {
     EXPECT_EQ(memo.text().size(), Memo::kCapacity) << "the old text stays";
 }
 
+TEST(MemoTest, ReplacingARangeEditsTheBytesInPlaceAndTellsTheView) {
+    struct Case {
+        const char* why;
+        std::size_t offset;
+        std::size_t removed;
+        const char* inserted;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"insert at the start", 0, 0, "X", "Xab\r\ncd"},
+        {"insert inside", 1, 0, "\xA0",
+         "a\xA0"
+         "b\r\ncd"},
+        {"append", 6, 0, "\r\n", "ab\r\ncd\r\n"},
+        {"remove a line break", 2, 2, "", "abcd"},
+        {"replace across a line break", 1, 4, "--", "a--d"},
+        {"remove everything", 0, 6, "", ""},
+        {"a range past the end is cut at the end", 5, 100, "!", "ab\r\nc!"},
+        {"an offset past the end appends", 100, 3, "!", "ab\r\ncd!"},
+    };
+    for (const Case& c : cases) {
+        Form window = makeWindow();
+        Memo& memo = window.add<Memo>("Memo", nullptr, Bounds{});
+        memo.setText("ab\r\ncd");
+        int observed = 0;
+        memo.setObserver([&] { ++observed; });
+        const auto revision = memo.textRevision();
+        memo.userReplace(c.offset, c.removed, c.inserted);
+        EXPECT_EQ(memo.text(), c.result) << c.why;
+        EXPECT_EQ(observed, 1) << c.why;
+        EXPECT_NE(memo.textRevision(), revision) << c.why;
+    }
+}
+
+TEST(MemoTest, EveryWayOfChangingTheTextGivesANewRevision) {
+    Form window = makeWindow();
+    Memo& memo = window.add<Memo>("Memo", nullptr, Bounds{});
+    std::vector<std::uint64_t> seen{memo.textRevision()};
+    memo.setText("same");
+    seen.push_back(memo.textRevision());
+    memo.setText("same");  // the same bytes again are still a new text for the view
+    seen.push_back(memo.textRevision());
+    memo.userEdit("typed");
+    seen.push_back(memo.textRevision());
+    memo.userReplace(0, 1, "T");
+    seen.push_back(memo.textRevision());
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_NE(seen[i], seen[i - 1]) << "change " << i;
+    try {
+        memo.setText(std::string(Memo::kCapacity + 1, 'x'));
+        ADD_FAILURE() << "a text beyond the capacity went in";
+    } catch (const AppError&) {
+    }
+    EXPECT_EQ(memo.textRevision(), seen.back()) << "a refused text changes nothing";
+}
+
 }  // namespace
 }  // namespace quorvel::forms
