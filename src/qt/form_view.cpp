@@ -16,6 +16,7 @@
 #include "forms/text_controls.h"
 #include "qt/icon.h"
 #include "qt/look.h"
+#include "qt/memo_text.h"
 #include "qt/text_codec.h"
 #include "qt/widgets.h"
 
@@ -221,7 +222,7 @@ QWidget* FormView::create(forms::Control& control) {
             widget = new KeyButton(parent);
             break;
         case Kind::Memo: {
-            auto* memo = new QPlainTextEdit(parent);
+            auto* memo = new MemoEditor(parent, as<forms::Memo>(control));
             memo->setLineWrapMode(QPlainTextEdit::NoWrap);
             memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -325,11 +326,7 @@ void FormView::connectInput(forms::Control& control, QWidget* widget) {
             break;
         }
         case Kind::Memo: {
-            auto& memo = as<forms::Memo>(control);
-            auto& editor = as<QPlainTextEdit>(*widget);
-            QObject::connect(&editor, &QPlainTextEdit::textChanged, widget, [this, &memo, &editor] {
-                user([&] { memo.userEdit(memoToAnsi(editor.toPlainText())); });
-            });
+            as<MemoEditor>(*widget).connectEdits([this](const auto& action) { user(action); });
             break;
         }
         default:
@@ -517,13 +514,9 @@ void FormView::sync(forms::Control& control) {
         case Kind::Button:
             as<KeyButton>(widget).setText(fromAnsi(as<forms::Button>(control).caption()));
             break;
-        case Kind::Memo: {
-            auto& view = as<QPlainTextEdit>(widget);
-            const QString text = memoFromAnsi(as<forms::Memo>(control).text());
-            if (view.toPlainText() != text)
-                view.setPlainText(text);
+        case Kind::Memo:
+            as<MemoEditor>(widget).showModelText();
             break;
-        }
     }
 }
 
