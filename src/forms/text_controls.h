@@ -76,7 +76,12 @@ public:
 
     Memo(std::string name, Control* parent, Bounds bounds);
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const;
+    std::size_t size() const { return bytes_.size() - gapSize_; }
+    // The byte at `offset`, which is below size(); unlike text(), never moves bytes.
+    char at(std::size_t offset) const {
+        return bytes_[offset < gapStart_ ? offset : offset + gapSize_];
+    }
     // Throws AppError "Text exceeds memo capacity" when the text is longer than kCapacity.
     void setText(std::string text);
     void userEdit(std::string text);
@@ -89,7 +94,14 @@ public:
     std::uint64_t textRevision() const { return textRevision_; }
 
 private:
-    std::string text_;
+    void moveGap(std::size_t offset);
+    void setWhole(std::string text);
+
+    // The bytes with a gap of unused ones at the place of the last edit, so that typing moves
+    // only the bytes between two edits, not everything behind them; text() closes the gap.
+    mutable std::string bytes_;
+    mutable std::size_t gapStart_ = 0;
+    mutable std::size_t gapSize_ = 0;
     std::uint64_t textRevision_ = 0;
 };
 

@@ -30,10 +30,11 @@ bool hasOnlyCrLfBreaks(const std::string& bytes) {
 
 // Where `count` characters of the document starting at byte `from` of the model end in the model:
 // a CR LF, a lone CR and a lone LF are one paragraph break each, as they were when shown.
-std::size_t endOfCharacters(const std::string& bytes, std::size_t from, int count) {
-    std::size_t end = std::min(from, bytes.size());
-    for (int i = 0; i < count && end < bytes.size(); ++i) {
-        const bool crLf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+std::size_t endOfCharacters(const forms::Memo& memo, std::size_t from, int count) {
+    const std::size_t size = memo.size();
+    std::size_t end = std::min(from, size);
+    for (int i = 0; i < count && end < size; ++i) {
+        const bool crLf = memo.at(end) == '\r' && end + 1 < size && memo.at(end + 1) == '\n';
         end += crLf ? 2 : 1;
     }
     return end;
@@ -88,7 +89,7 @@ std::size_t MemoEditor::byteOffsetOf(int position) const {
         const int breaks = document()->findBlock(position).blockNumber();
         return static_cast<std::size_t>(position) + static_cast<std::size_t>(std::max(breaks, 0));
     }
-    return endOfCharacters(memo_.text(), 0, position);
+    return endOfCharacters(memo_, 0, position);
 }
 
 std::string MemoEditor::bytesBetween(int from, int to) const {
@@ -108,7 +109,7 @@ void MemoEditor::documentChanged(int position, int removed, int added) {
     // Qt may report a wider range than what changed (the closing paragraph mark among it); the
     // range is cut at the end on both sides, and the unchanged characters go back in as they were.
     const std::size_t offset = byteOffsetOf(position);
-    const std::size_t end = endOfCharacters(memo_.text(), offset, removed);
+    const std::size_t end = endOfCharacters(memo_, offset, removed);
     const std::string inserted = bytesBetween(position, position + added);
     dispatch_([&] {
         ownEdit_ = true;

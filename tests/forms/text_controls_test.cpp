@@ -312,6 +312,42 @@ TEST(MemoTest, ReplacingARangeEditsTheBytesInPlaceAndTellsTheView) {
     }
 }
 
+TEST(MemoTest, EditsAllOverTheTextGiveWhatOneStringWouldHold) {
+    // Edits that move back and forth, grow past any room kept for typing, and read the text or
+    // single bytes in between, against the same edits on a plain string.
+    struct Step {
+        std::size_t offset;
+        std::size_t removed;
+        std::string inserted;
+    };
+    const std::string big(200 * 1024, 'B');
+    const std::vector<Step> steps = {
+        {5, 0, "a"},      {6, 0, "b"},  {6, 1, ""},     {2, 3, "xyz"},     {90, 0, "end"},
+        {0, 0, big},      {40, 0, "c"}, {41, 10, ""},   {3, 0, "\r\n"},    {big.size(), 5, "m"},
+        {1, 100000, "d"}, {0, 0, big},  {7, 0, "tail"}, {1000000, 0, "!"}, {0, 1000000, "e"},
+    };
+    Form window = makeWindow();
+    Memo& memo = window.add<Memo>("Memo", nullptr, Bounds{});
+    std::string expected(100, '.');
+    memo.setText(expected);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        const std::size_t offset = std::min(step.offset, expected.size());
+        expected.replace(offset, std::min(step.removed, expected.size() - offset), step.inserted);
+        memo.userReplace(step.offset, step.removed, step.inserted);
+        ASSERT_EQ(memo.size(), expected.size()) << "step " << i;
+        std::string byBytes;
+        for (std::size_t at = 0; at < memo.size(); ++at)
+            byBytes.push_back(memo.at(at));
+        ASSERT_TRUE(byBytes == expected) << "step " << i << ", read byte by byte";
+        if (i % 3 == 2) {
+            ASSERT_TRUE(memo.text() == expected) << "step " << i;
+        }
+    }
+    EXPECT_TRUE(memo.text() == expected);
+    EXPECT_EQ(memo.text().size(), memo.size());
+}
+
 TEST(MemoTest, EveryWayOfChangingTheTextGivesANewRevision) {
     Form window = makeWindow();
     Memo& memo = window.add<Memo>("Memo", nullptr, Bounds{});
