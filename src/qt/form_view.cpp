@@ -17,6 +17,7 @@
 #include "qt/icon.h"
 #include "qt/look.h"
 #include "qt/memo_text.h"
+#include "qt/single_line_text.h"
 #include "qt/text_codec.h"
 #include "qt/widgets.h"
 
@@ -193,7 +194,7 @@ QWidget* FormView::create(forms::Control& control) {
             widget = new BevelLine(parent);
             break;
         case Kind::Edit:
-            widget = new QLineEdit(parent);
+            widget = new SingleLineEdit(parent);
             break;
         case Kind::SpinEdit:
             widget = new SpinField(parent);
@@ -202,7 +203,7 @@ QWidget* FormView::create(forms::Control& control) {
             auto* combo = new QComboBox(parent);
             // Editable through our own line edit: setEditable(true) would also build the drop-down
             // list's popup at once, which Qt otherwise builds when the list is first opened.
-            combo->setLineEdit(new QLineEdit(combo));
+            combo->setLineEdit(new SingleLineEdit(combo));
             combo->setCompleter(nullptr);  // typing "Le" must stay "Le"
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->setMaxVisibleItems(as<forms::ComboBox>(control).dropDownRows());
@@ -472,7 +473,7 @@ void FormView::sync(forms::Control& control) {
             const QSignalBlocker editorBlocker(&editor);
             const QString text = fromAnsi(spin.text());
             // The limit holds for typing only; a longer text set by the program stays whole.
-            const int limit = spin.range().maxLength > 0 ? spin.range().maxLength : 32767;
+            const int limit = spin.range().maxLength > 0 ? spin.range().maxLength : kNoLengthLimit;
             editor.setMaxLength(std::max(limit, static_cast<int>(text.size())));
             if (editor.text() != text)
                 editor.setText(text);
