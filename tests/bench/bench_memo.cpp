@@ -68,6 +68,14 @@ struct FullMemo {
         memo->ensureCursorVisible();
         QApplication::processEvents();
     }
+    // Puts the cursor at the end of the first line, the longest.
+    void toLongestLine() {
+        QTextCursor cursor(memo->document()->firstBlock());
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        memo->setTextCursor(cursor);
+        memo->ensureCursorVisible();
+        QApplication::processEvents();
+    }
     bool loaded() const { return form.BotDateiAnzeige.text().size() == bytes; }
 
     // Alternates `key` and Backspace, one keystroke an iteration, each with its repaint.
@@ -108,6 +116,15 @@ void KeystrokeInAFullMemo(benchmark::State& state) {
     FullMemo(static_cast<std::size_t>(state.range(0))).run(state, Qt::Key_Q);
 }
 BENCHMARK(KeystrokeInAFullMemo)->Apply(sizes);
+
+// A letter typed at the end of the longest line, then taken back: when the longest line gets
+// shorter, Qt's plain text layout measures every line for the new longest one.
+void KeystrokeInTheLongestLine(benchmark::State& state) {
+    FullMemo memo(static_cast<std::size_t>(state.range(0)));
+    memo.toLongestLine();
+    memo.run(state, Qt::Key_Q);
+}
+BENCHMARK(KeystrokeInTheLongestLine)->Apply(sizes);
 
 // Enter, then Backspace joining the lines again: the line count changes with every key.
 void LineBreakInAFullMemo(benchmark::State& state) {
