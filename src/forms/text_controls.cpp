@@ -100,7 +100,7 @@ bool SpinEdit::acceptsKey(char ch, char decimalSeparator) {
 namespace {
 
 // Room opened at an edit: typing this much more moves no bytes.
-constexpr std::size_t kMemoGap = 64 * 1024;
+constexpr std::size_t kMemoGap = std::size_t{64} * 1024;
 
 }  // namespace
 
