@@ -6,7 +6,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 #include "qt/text_codec.h"
@@ -40,8 +39,7 @@ std::size_t endOfCharacters(const forms::Memo& memo, std::size_t from, int count
     return end;
 }
 
-}  // namespace
-
+// The model's bytes for a run of the document's raw text.
 std::string memoBytesOfRaw(QStringView raw) {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(raw.size()));
@@ -54,6 +52,8 @@ std::string memoBytesOfRaw(QStringView raw) {
     }
     return bytes;
 }
+
+}  // namespace
 
 MemoEditor::MemoEditor(QWidget* parent, forms::Memo& memo) : QPlainTextEdit(parent), memo_(memo) {
     QObject::connect(document(), &QTextDocument::contentsChange, this,

@@ -48,7 +48,4 @@ private:
     bool crLfOnly_ = true;
 };
 
-// The model's bytes for a run of the document's raw text.
-std::string memoBytesOfRaw(QStringView raw);
-
 }  // namespace quorvel::qt
