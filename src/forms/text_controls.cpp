@@ -1,6 +1,7 @@
 #include "forms/text_controls.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "forms/integer_text.h"
@@ -96,18 +97,71 @@ bool SpinEdit::acceptsKey(char ch, char decimalSeparator) {
     return (ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == decimalSeparator;
 }
 
+namespace {
+
+// Room opened at an edit: typing this much more moves no bytes.
+constexpr std::size_t kMemoGap = std::size_t{64} * 1024;
+
+}  // namespace
+
 Memo::Memo(std::string name, Control* parent, Bounds bounds)
     : Control(Kind::Memo, std::move(name), parent, bounds) {}
+
+const std::string& Memo::text() const {
+    if (gapSize_ != 0) {
+        bytes_.erase(gapStart_, gapSize_);
+        gapSize_ = 0;
+    }
+    return bytes_;
+}
+
+void Memo::setWhole(std::string text) {
+    bytes_ = std::move(text);
+    gapStart_ = 0;
+    gapSize_ = 0;
+    ++textRevision_;
+    changed();
+}
 
 void Memo::setText(std::string text) {
     if (text.size() > kCapacity)
         throw AppError("Text exceeds memo capacity");
-    text_ = std::move(text);
-    changed();
+    setWhole(std::move(text));
 }
 
 void Memo::userEdit(std::string text) {
-    text_ = std::move(text);
+    setWhole(std::move(text));
+}
+
+void Memo::moveGap(std::size_t offset) {
+    if (gapSize_ == 0) {
+        gapStart_ = offset;
+        return;
+    }
+    char* data = bytes_.data();
+    if (offset < gapStart_) {
+        std::memmove(data + offset + gapSize_, data + offset, gapStart_ - offset);
+    } else if (offset > gapStart_) {
+        std::memmove(data + gapStart_, data + gapStart_ + gapSize_, offset - gapStart_);
+    }
+    gapStart_ = offset;
+}
+
+void Memo::userReplace(std::size_t offset, std::size_t removed, std::string_view inserted) {
+    offset = std::min(offset, size());
+    removed = std::min(removed, size() - offset);
+    moveGap(offset);
+    gapSize_ += removed;  // the removed bytes lie right behind the gap
+    if (inserted.size() > gapSize_) {
+        const std::size_t room = inserted.size() - gapSize_ + kMemoGap;
+        bytes_.insert(gapStart_, room, '\0');
+        gapSize_ += room;
+    }
+    std::copy(inserted.begin(), inserted.end(),
+              bytes_.begin() + static_cast<std::ptrdiff_t>(gapStart_));
+    gapStart_ += inserted.size();
+    gapSize_ -= inserted.size();
+    ++textRevision_;
     changed();
 }
 

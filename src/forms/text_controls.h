@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "forms/control.h"
 
@@ -75,13 +76,33 @@ public:
 
     Memo(std::string name, Control* parent, Bounds bounds);
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const;
+    std::size_t size() const { return bytes_.size() - gapSize_; }
+    // The byte at `offset`, which is below size(); unlike text(), never moves bytes.
+    char at(std::size_t offset) const {
+        return bytes_[offset < gapStart_ ? offset : offset + gapSize_];
+    }
     // Throws AppError "Text exceeds memo capacity" when the text is longer than kCapacity.
     void setText(std::string text);
     void userEdit(std::string text);
+    // User door for one edit: `removed` bytes from `offset` on give way to `inserted`, as
+    // userEdit with the whole new text would; a range past the end is cut at the end.
+    void userReplace(std::size_t offset, std::size_t removed, std::string_view inserted);
+
+    // Changes with every change of the text, so that a view can tell a text it passed in itself
+    // from a new one without comparing the two.
+    std::uint64_t textRevision() const { return textRevision_; }
 
 private:
-    std::string text_;
+    void moveGap(std::size_t offset);
+    void setWhole(std::string text);
+
+    // The bytes with a gap of unused ones at the place of the last edit, so that typing moves
+    // only the bytes between two edits, not everything behind them; text() closes the gap.
+    mutable std::string bytes_;
+    mutable std::size_t gapStart_ = 0;
+    mutable std::size_t gapSize_ = 0;
+    std::uint64_t textRevision_ = 0;
 };
 
 }  // namespace quorvel::forms

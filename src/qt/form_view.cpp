@@ -16,6 +16,8 @@
 #include "forms/text_controls.h"
 #include "qt/icon.h"
 #include "qt/look.h"
+#include "qt/memo_text.h"
+#include "qt/single_line_text.h"
 #include "qt/text_codec.h"
 #include "qt/widgets.h"
 
@@ -192,7 +194,7 @@ QWidget* FormView::create(forms::Control& control) {
             widget = new BevelLine(parent);
             break;
         case Kind::Edit:
-            widget = new QLineEdit(parent);
+            widget = new SingleLineEdit(parent);
             break;
         case Kind::SpinEdit:
             widget = new SpinField(parent);
@@ -201,7 +203,7 @@ QWidget* FormView::create(forms::Control& control) {
             auto* combo = new QComboBox(parent);
             // Editable through our own line edit: setEditable(true) would also build the drop-down
             // list's popup at once, which Qt otherwise builds when the list is first opened.
-            combo->setLineEdit(new QLineEdit(combo));
+            combo->setLineEdit(new SingleLineEdit(combo));
             combo->setCompleter(nullptr);  // typing "Le" must stay "Le"
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->setMaxVisibleItems(as<forms::ComboBox>(control).dropDownRows());
@@ -221,7 +223,7 @@ QWidget* FormView::create(forms::Control& control) {
             widget = new KeyButton(parent);
             break;
         case Kind::Memo: {
-            auto* memo = new QPlainTextEdit(parent);
+            auto* memo = new MemoEditor(parent, as<forms::Memo>(control));
             memo->setLineWrapMode(QPlainTextEdit::NoWrap);
             memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -325,11 +327,7 @@ void FormView::connectInput(forms::Control& control, QWidget* widget) {
             break;
         }
         case Kind::Memo: {
-            auto& memo = as<forms::Memo>(control);
-            auto& editor = as<QPlainTextEdit>(*widget);
-            QObject::connect(&editor, &QPlainTextEdit::textChanged, widget, [this, &memo, &editor] {
-                user([&] { memo.userEdit(memoToAnsi(editor.toPlainText())); });
-            });
+            as<MemoEditor>(*widget).connectEdits([this](const auto& action) { user(action); });
             break;
         }
         default:
@@ -475,7 +473,7 @@ void FormView::sync(forms::Control& control) {
             const QSignalBlocker editorBlocker(&editor);
             const QString text = fromAnsi(spin.text());
             // The limit holds for typing only; a longer text set by the program stays whole.
-            const int limit = spin.range().maxLength > 0 ? spin.range().maxLength : 32767;
+            const int limit = spin.range().maxLength > 0 ? spin.range().maxLength : kNoLengthLimit;
             editor.setMaxLength(std::max(limit, static_cast<int>(text.size())));
             if (editor.text() != text)
                 editor.setText(text);
@@ -517,13 +515,9 @@ void FormView::sync(forms::Control& control) {
         case Kind::Button:
             as<KeyButton>(widget).setText(fromAnsi(as<forms::Button>(control).caption()));
             break;
-        case Kind::Memo: {
-            auto& view = as<QPlainTextEdit>(widget);
-            const QString text = memoFromAnsi(as<forms::Memo>(control).text());
-            if (view.toPlainText() != text)
-                view.setPlainText(text);
+        case Kind::Memo:
+            as<MemoEditor>(widget).showModelText();
             break;
-        }
     }
 }
 

@@ -34,6 +34,10 @@ char byteOf(char32_t code) {
 
 }  // namespace
 
+char ansiByteOf(char16_t unit) {
+    return byteOf(unit);
+}
+
 QString fromAnsi(const std::string& bytes) {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));

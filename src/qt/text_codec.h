@@ -10,6 +10,8 @@ namespace quorvel::qt {
 
 QString fromAnsi(const std::string& bytes);
 std::string toAnsi(const QString& text);
+// One UTF-16 unit's byte; "?" for a unit Windows-1252 cannot hold, a surrogate among them.
+char ansiByteOf(char16_t unit);
 
 // The memo holds CR LF line breaks; Qt's editor holds "\n" between paragraphs. A lone CR or LF
 // also breaks a line on the way in.

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include "forms/text_controls.h"
+#include "qt/single_line_text.h"
 #include "qt/text_codec.h"
 
 namespace quorvel::qt {
@@ -127,6 +128,7 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 SpinField::SpinField(QWidget* parent) : QAbstractSpinBox(parent), beep(&QApplication::beep) {
+    setLineEdit(new SingleLineEdit(this));
     setKeyboardTracking(true);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
 }

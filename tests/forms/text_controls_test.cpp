@@ -278,5 +278,97 @@ TEST(MemoTest, HoldsBytesAndRefusesMoreThanItsCapacity) {
     EXPECT_EQ(memo.text().size(), Memo::kCapacity) << "the old text stays";
 }
 
+TEST(MemoTest, ReplacingARangeEditsTheBytesInPlaceAndTellsTheView) {
+    struct Case {
+        const char* why;
+        std::size_t offset;
+        std::size_t removed;
+        const char* inserted;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"insert at the start", 0, 0, "X", "Xab\r\ncd"},
+        {"insert inside", 1, 0, "\xA0",
+         "a\xA0"
+         "b\r\ncd"},
+        {"append", 6, 0, "\r\n", "ab\r\ncd\r\n"},
+        {"remove a line break", 2, 2, "", "abcd"},
+        {"replace across a line break", 1, 4, "--", "a--d"},
+        {"remove everything", 0, 6, "", ""},
+        {"a range past the end is cut at the end", 5, 100, "!", "ab\r\nc!"},
+        {"an offset past the end appends", 100, 3, "!", "ab\r\ncd!"},
+    };
+    for (const Case& c : cases) {
+        Form window = makeWindow();
+        Memo& memo = window.add<Memo>("Memo", nullptr, Bounds{});
+        memo.setText("ab\r\ncd");
+        int observed = 0;
+        memo.setObserver([&] { ++observed; });
+        const auto revision = memo.textRevision();
+        memo.userReplace(c.offset, c.removed, c.inserted);
+        EXPECT_EQ(memo.text(), c.result) << c.why;
+        EXPECT_EQ(observed, 1) << c.why;
+        EXPECT_NE(memo.textRevision(), revision) << c.why;
+    }
+}
+
+TEST(MemoTest, EditsAllOverTheTextGiveWhatOneStringWouldHold) {
+    // Edits that move back and forth, grow past any room kept for typing, and read the text or
+    // single bytes in between, against the same edits on a plain string.
+    struct Step {
+        std::size_t offset;
+        std::size_t removed;
+        std::string inserted;
+    };
+    const std::string big(200 * 1024, 'B');
+    const std::vector<Step> steps = {
+        {5, 0, "a"},      {6, 0, "b"},  {6, 1, ""},     {2, 3, "xyz"},     {90, 0, "end"},
+        {0, 0, big},      {40, 0, "c"}, {41, 10, ""},   {3, 0, "\r\n"},    {big.size(), 5, "m"},
+        {1, 100000, "d"}, {0, 0, big},  {7, 0, "tail"}, {1000000, 0, "!"}, {0, 1000000, "e"},
+    };
+    Form window = makeWindow();
+    Memo& memo = window.add<Memo>("Memo", nullptr, Bounds{});
+    std::string expected(100, '.');
+    memo.setText(expected);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        const std::size_t offset = std::min(step.offset, expected.size());
+        expected.replace(offset, std::min(step.removed, expected.size() - offset), step.inserted);
+        memo.userReplace(step.offset, step.removed, step.inserted);
+        ASSERT_EQ(memo.size(), expected.size()) << "step " << i;
+        std::string byBytes;
+        for (std::size_t at = 0; at < memo.size(); ++at)
+            byBytes.push_back(memo.at(at));
+        ASSERT_TRUE(byBytes == expected) << "step " << i << ", read byte by byte";
+        if (i % 3 == 2) {
+            ASSERT_TRUE(memo.text() == expected) << "step " << i;
+        }
+    }
+    EXPECT_TRUE(memo.text() == expected);
+    EXPECT_EQ(memo.text().size(), memo.size());
+}
+
+TEST(MemoTest, EveryWayOfChangingTheTextGivesANewRevision) {
+    Form window = makeWindow();
+    Memo& memo = window.add<Memo>("Memo", nullptr, Bounds{});
+    std::vector<std::uint64_t> seen{memo.textRevision()};
+    memo.setText("same");
+    seen.push_back(memo.textRevision());
+    memo.setText("same");  // the same bytes again are still a new text for the view
+    seen.push_back(memo.textRevision());
+    memo.userEdit("typed");
+    seen.push_back(memo.textRevision());
+    memo.userReplace(0, 1, "T");
+    seen.push_back(memo.textRevision());
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_NE(seen[i], seen[i - 1]) << "change " << i;
+    try {
+        memo.setText(std::string(Memo::kCapacity + 1, 'x'));
+        ADD_FAILURE() << "a text beyond the capacity went in";
+    } catch (const AppError&) {
+    }
+    EXPECT_EQ(memo.textRevision(), seen.back()) << "a refused text changes nothing";
+}
+
 }  // namespace
 }  // namespace quorvel::forms
