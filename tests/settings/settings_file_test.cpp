@@ -640,20 +640,21 @@ std::string manyLines(const std::string& end) {
 }
 
 const std::vector<KeepCase> kKeepCases = {
-    {"nul_ends_the_text",
+    {"nul_is_an_ordinary_byte_of_a_hand_added_line",
      [] {
          return defaultFileWith({{"Cheats=0", "Cheats=1"}}) + "[Extra]\r\nfoo=bar\r\n" +
-                "\0[Lost]\r\nx=1\r\n"s;
+                "\0[Kept]\r\nx=1\r\n[After]\r\ny=\0\0\r\n"s;
      },
      [] {
-         return defaultFileWith({{"Cheats=0", "Cheats=1"}}) + "[Extra]\r\nfoo=bar\r\n\r\n";
+         return defaultFileWith({{"Cheats=0", "Cheats=1"}}) + "[Extra]\r\nfoo=bar\r\n" +
+                "\0[Kept]\r\nx=1\r\n\r\n[After]\r\ny=\0\0\r\n\r\n"s;
      }},
     {"nul_inside_a_value",
      [] {
          return defaultFileWith({{"PlayerName=Player", "PlayerName=Ace\0Rest\r\nHand=2"s}});
      },
      [] {
-         return defaultFileWith({{"PlayerName=Player", "PlayerName=Ace"}});
+         return defaultFileWith({{"PlayerName=Player", "PlayerName=Ace\0Rest\r\nHand=2"s}});
      }},
     {"lone_cr_line_ends", [] { return joined(kDefaultLines, "\r") + "[Extra]\rfoo=bar\r\rbaz\r"; },
      [] { return kDefaultFile + "[Extra]\r\nfoo=bar\r\nbaz\r\n\r\n"; }},
