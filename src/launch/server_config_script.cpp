@@ -32,6 +32,12 @@ bool endsCommand(std::string_view text) {
     });
 }
 
+// A quoted value may hold a ";" or a blank, but a line break would start a console command of its
+// own on the next line.
+bool breaksLine(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
 std::string number(std::int32_t value) {
     return forms::formatInteger(value);
 }
@@ -47,6 +53,13 @@ void WriteServerConfigScript(const LaunchSettings& settings) {
         throw AppError("Invalid game mode: " + settings.DMType);
     if (endsCommand(settings.Map))
         throw AppError("Invalid map name: " + settings.Map);
+    if (breaksLine(settings.Hostname))
+        throw AppError("Invalid host name: " + settings.Hostname);
+    if (breaksLine(settings.PlayerName))
+        throw AppError("Invalid player name: " + settings.PlayerName);
+    // Only ColdNight mode writes the .def file name; Kraze mode does not read it.
+    if (settings.BotMode != 1 && breaksLine(settings.DefFile))
+        throw AppError("Invalid file name: " + settings.DefFile);
 
     const bool kraze = settings.BotMode == 1;
     LineWriter script(scriptFileName(settings));

@@ -110,6 +110,25 @@ const FailureCase kFailureCases[] = {
      [](GameDir&, FormHarness& h) { h.form.settings.DMType = "deathmatch 1\nquit"; },
      "Invalid game mode: deathmatch 1\nquit.",
      {"kraze/kraze.cfg"}},
+    {"HostNameWithCarriageReturn",
+     [](GameDir&, FormHarness& h) { h.type(h.form.HostnameSetup, "Host\rexec evil.cfg"); },
+     "Invalid host name: Host\rexec evil.cfg.",
+     {"kraze/kraze.cfg"}},
+    {"PlayerNameWithLineFeed",
+     [](GameDir&, FormHarness& h) { h.type(h.form.PlayerNameSetup, "P\nexec evil.cfg"); },
+     "Invalid player name: P\nexec evil.cfg.",
+     {"kraze/kraze.cfg"}},
+    {"PlayerNameWithCrLf",
+     [](GameDir&, FormHarness& h) { h.type(h.form.PlayerNameSetup, "P\r\nexec evil.cfg"); },
+     "Invalid player name: P\r\nexec evil.cfg.",
+     {"kraze/kraze.cfg"}},
+    {"DefFileWithLineFeed",
+     [](GameDir&, FormHarness& h) {
+         h.click(h.form.ColdNightSetup);
+         h.type(h.form.DefFileConfig, "bot.def\nexec evil.cfg");
+     },
+     "Invalid file name: bot.def\nexec evil.cfg.",
+     {"cnbot/cnbot.cfg"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, LaunchFailure, testing::ValuesIn(kFailureCases),

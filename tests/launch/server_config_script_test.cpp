@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "support/expected_files.h"
 #include "platform/app_error.h"
 #include "platform/fault_injection.h"
+#include "support/expected_files.h"
 #include "support/game_dir.h"
 
 namespace quorvel {
@@ -242,9 +242,11 @@ TEST(ServerConfigScript, LongerExistingFileIsCutToTheNewContent) {
 }
 
 // Texts that would let the console read more than the one command they belong to.
+enum class Field { Map, Mode, Host, Player, DefFile };
+
 struct RefusedCase {
     const char* name;
-    bool map;  // else the game mode
+    Field field;
     std::string text;
 };
 
@@ -253,51 +255,111 @@ void PrintTo(const RefusedCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+// The settings holding the refused text, and the error that names it.
+struct Refusal {
+    LaunchSettings settings;
+    std::string message;
+    std::string scriptName;
+};
+
+Refusal refusalOf(const RefusedCase& refused) {
+    Refusal r{firstStart(), {}, "kraze.cfg"};
+    switch (refused.field) {
+        case Field::Map:
+            r.settings.Map = refused.text;
+            r.message = "Invalid map name: ";
+            break;
+        case Field::Mode:
+            r.settings.DMType = refused.text;
+            r.message = "Invalid game mode: ";
+            break;
+        case Field::Host:
+            r.settings.Hostname = refused.text;
+            r.message = "Invalid host name: ";
+            break;
+        case Field::Player:
+            r.settings.PlayerName = refused.text;
+            r.message = "Invalid player name: ";
+            break;
+        case Field::DefFile:
+            // Only ColdNight mode writes the .def file's name.
+            r.settings.BotMode = 0;
+            r.settings.CurrentBot = "cnbot";
+            r.settings.DefFile = refused.text;
+            r.message = "Invalid file name: ";
+            r.scriptName = "cnbot.cfg";
+            break;
+    }
+    r.message += refused.text;
+    return r;
+}
+
 class RefusedTexts : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedTexts, NothingIsWritten) {
-    const RefusedCase& refused = GetParam();
-    LaunchSettings settings = firstStart();
-    (refused.map ? settings.Map : settings.DMType) = refused.text;
-    const std::string expected =
-        (refused.map ? "Invalid map name: " : "Invalid game mode: ") + refused.text;
-
+    const Refusal refusal = refusalOf(GetParam());
     {
         test::GameDir dir;
         try {
-            WriteServerConfigScript(settings);
+            WriteServerConfigScript(refusal.settings);
             ADD_FAILURE() << "no error";
         } catch (const IoError& error) {
             ADD_FAILURE() << "I/O error " << error.what();
         } catch (const AppError& error) {
-            EXPECT_EQ(error.what(), expected);
+            EXPECT_EQ(error.what(), refusal.message);
         }
-        EXPECT_FALSE(dir.exists("kraze.cfg")) << "file created";
+        EXPECT_FALSE(dir.exists(refusal.scriptName)) << "file created";
     }
     {
         test::GameDir dir;
-        dir.write("kraze.cfg", "old script\r\n");
-        EXPECT_THROW(WriteServerConfigScript(settings), AppError);
-        EXPECT_EQ(dir.read("kraze.cfg"), "old script\r\n");
+        dir.write(refusal.scriptName, "old script\r\n");
+        EXPECT_THROW(WriteServerConfigScript(refusal.settings), AppError);
+        EXPECT_EQ(dir.read(refusal.scriptName), "old script\r\n");
     }
 }
 
 const RefusedCase kRefusedCases[] = {
-    {"MapSemicolon", true, "kpdm1;quit"},
-    {"MapQuote", true, "a\"b"},
-    {"MapCarriageReturn", true, "kpdm1\rquit"},
-    {"MapLineFeed", true, "kpdm1\nquit"},
-    {"MapLoneSemicolon", true, ";"},
-    {"ModeSemicolon", false, "deathmatch 1;quit"},
-    {"ModeQuote", false, "a\"b"},
-    {"ModeCarriageReturn", false, "deathmatch 1\r"},
-    {"ModeLineFeed", false, "\ndeathmatch 1"},
+    {"MapSemicolon", Field::Map, "kpdm1;quit"},
+    {"MapQuote", Field::Map, "a\"b"},
+    {"MapCarriageReturn", Field::Map, "kpdm1\rquit"},
+    {"MapLineFeed", Field::Map, "kpdm1\nquit"},
+    {"MapLoneSemicolon", Field::Map, ";"},
+    {"ModeSemicolon", Field::Mode, "deathmatch 1;quit"},
+    {"ModeQuote", Field::Mode, "a\"b"},
+    {"ModeCarriageReturn", Field::Mode, "deathmatch 1\r"},
+    {"ModeLineFeed", Field::Mode, "\ndeathmatch 1"},
+    {"HostCarriageReturn", Field::Host, "Host\rexec evil.cfg"},
+    {"HostLineFeed", Field::Host, "Host\nexec evil.cfg"},
+    {"HostCrLf", Field::Host, "Host\r\nexec evil.cfg"},
+    {"HostOnlyALineFeed", Field::Host, "\n"},
+    {"PlayerCarriageReturn", Field::Player, "P\rexec evil.cfg"},
+    {"PlayerLineFeed", Field::Player, "P\nexec evil.cfg"},
+    {"PlayerCrLf", Field::Player, "P\r\nexec evil.cfg"},
+    {"PlayerTrailingLineFeed", Field::Player, "P\n"},
+    {"DefFileCarriageReturn", Field::DefFile, "bot.def\rexec evil.cfg"},
+    {"DefFileLineFeed", Field::DefFile, "bot.def\nexec evil.cfg"},
+    {"DefFileCrLf", Field::DefFile, "bot.def\r\nexec evil.cfg"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, RefusedTexts, testing::ValuesIn(kRefusedCases),
                          [](const testing::TestParamInfo<RefusedCase>& row) {
                              return row.param.name;
                          });
+
+// Inside the quotes a ";" or a quote is harmless text of the value (a quote becomes "'"), and
+// Kraze mode never writes the .def file's name, so none of these is refused.
+TEST(ServerConfigScript, QuotedValuesMayHoldWhatOnlyBreaksUnquotedOnes) {
+    test::GameDir dir;
+    LaunchSettings settings = firstStart();
+    settings.Hostname = "Host; quit";
+    settings.PlayerName = "a\"b";
+    settings.DefFile = "bot.def\nexec evil.cfg";
+    WriteServerConfigScript(settings);
+    const std::string script = dir.read("kraze.cfg");
+    EXPECT_NE(script.find("set hostname \"Host; quit\"\r\n"), std::string::npos);
+    EXPECT_NE(script.find("set name \"a'b\"\r\n"), std::string::npos);
+    EXPECT_EQ(script.find("evil"), std::string::npos);
+}
 
 TEST(ServerConfigScript, ScriptNameTakenByDirectoryIsAccessDenied) {
     test::GameDir dir;
