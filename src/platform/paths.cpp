@@ -12,12 +12,16 @@ std::string_view nativeSeparator() {
 #endif
 }
 
-std::string nativePath(std::string_view windowsStylePath) {
-    std::string path(windowsStylePath);
+std::string withNativeSeparators(std::string_view path) {
+    std::string native(path);
 #ifndef _WIN32
-    std::replace(path.begin(), path.end(), '\\', '/');
+    std::replace(native.begin(), native.end(), '\\', '/');
 #endif
-    return path;
+    return native;
+}
+
+std::string nativePath(std::string_view windowsStylePath) {
+    return withNativeSeparators(windowsStylePath);
 }
 
 }  // namespace quorvel
