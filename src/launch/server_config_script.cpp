@@ -38,6 +38,15 @@ bool breaksLine(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// The script's lines, each ended by CR LF.
+struct ScriptText {
+    std::string bytes;
+    void writeLine(std::string_view line) {
+        bytes.append(line);
+        bytes.append("\r\n");
+    }
+};
+
 std::string number(std::int32_t value) {
     return forms::formatInteger(value);
 }
@@ -62,7 +71,7 @@ void WriteServerConfigScript(const LaunchSettings& settings) {
         throw AppError("Invalid file name: " + settings.DefFile);
 
     const bool kraze = settings.BotMode == 1;
-    LineWriter script(scriptFileName(settings));
+    ScriptText script;
     script.writeLine("// Config-File by Quorvel 0.9");
     script.writeLine("// Kingpin directory: " + settings.KingpinDir);
     script.writeLine("// Bot directory: " + (kraze ? settings.KrazePfad : settings.CNPfad));
@@ -101,7 +110,9 @@ void WriteServerConfigScript(const LaunchSettings& settings) {
     if (!kraze) {
         script.writeLine(quoted("sv") + " " + quoted("loadbot") + " " + quoted(settings.DefFile));
     }
-    script.close();
+    // Written beside the old script and renamed over it: the game only ever finds a whole
+    // script, old or new, whatever stops this launch, and two launches at once do not mix.
+    replaceWholeFileReportingCodes(scriptFileName(settings), script.bytes);
 }
 
 }  // namespace quorvel

@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,11 +22,20 @@
 #include "platform/fault_injection.h"
 #include "support/expected_files.h"
 #include "support/game_dir.h"
+#include "support/sandbox.h"
 
 namespace quorvel {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+Lines entriesOf(const std::filesystem::path& folder) {
+    Lines names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 std::string crlf(const Lines& lines) {
     return test::crlfLines(lines);
@@ -397,17 +412,38 @@ TEST_F(ScriptStepFailure, CreateFails) {
     EXPECT_FALSE(dir.exists("kraze.cfg"));
 }
 
-TEST_F(ScriptStepFailure, EachLineFailsWithNothingAfterIt) {
-    for (std::size_t failing = 1; failing <= kKrazeScript.size(); ++failing) {
-        SCOPED_TRACE("failing line " + std::to_string(failing));
+// A full disk at any write: "I/O error 112", and the old script stays whole (or there is none).
+TEST_F(ScriptStepFailure, FullDiskLeavesTheOldScriptWhole) {
+    for (const bool hadOne : {false, true}) {
+        SCOPED_TRACE(hadOne ? "old script" : "no script");
         test::GameDir dir;
-        faults::arm(static_cast<long>(failing), ENOSPC, faults::Call::Write);
+        if (hadOne)
+            dir.write("kraze.cfg", "// the last launch's script\r\n");
+        faults::arm(1, ENOSPC, faults::Call::Write);
         EXPECT_EQ(codeOfFailure(), 112);
         EXPECT_TRUE(faults::fired());
-        const Lines before(kKrazeScript.begin(),
-                           kKrazeScript.begin() + static_cast<std::ptrdiff_t>(failing - 1));
-        EXPECT_EQ(dir.read("kraze.cfg"), crlf(before));
+        if (hadOne) {
+            EXPECT_EQ(dir.read("kraze.cfg"), "// the last launch's script\r\n");
+        } else {
+            EXPECT_FALSE(dir.exists("kraze.cfg"));
+        }
+        const Lines expected =
+            hadOne ? Lines{"cnbot", "kraze", "kraze.cfg"} : Lines{"cnbot", "kraze"};
+        EXPECT_EQ(entriesOf(dir.path()), expected);
     }
+}
+
+// The same with a real file-size limit: the write fails part-way in the system.
+TEST(ServerConfigScript, FileSizeLimitLeavesTheOldScriptWhole) {
+    test::GameDir dir;
+    dir.write("kraze.cfg", "// the last launch's script\r\n");
+    const test::SandboxResult result = test::runInSandbox(
+        test::SandboxOptions().limitFileSize(100), [](test::SandboxChannel& out) {
+            out.send(test::errorTextOf([] { WriteServerConfigScript(firstStart()); }));
+        });
+    ASSERT_TRUE(result.exitedNormally()) << result.describe();
+    EXPECT_EQ(result.messages, Lines{"I/O error 112"});
+    EXPECT_EQ(dir.read("kraze.cfg"), "// the last launch's script\r\n");
 }
 
 TEST_F(ScriptStepFailure, CloseFails) {
@@ -415,6 +451,56 @@ TEST_F(ScriptStepFailure, CloseFails) {
     faults::arm(1, EBUSY, faults::Call::Close);
     EXPECT_EQ(codeOfFailure(), 32);
     EXPECT_TRUE(faults::fired());
+}
+
+// A launch killed while it writes the script, or two launches at once, leave the game a whole
+// script: the old one or a new one, never a cut or a mix. Each round kills two writers that
+// race each other with scripts of different lengths at a random moment.
+TEST(ServerConfigScript, KilledOrRacingWritersLeaveAWholeScript) {
+    test::GameDir dir;
+    LaunchSettings shortOne = firstStart();
+    LaunchSettings longOne = firstStart();
+    longOne.Hostname = std::string(200000, 'h');
+    longOne.PlayerName = std::string(100000, 'p');
+    WriteServerConfigScript(shortOne);
+    const std::string shortScript = dir.read("kraze.cfg");
+    WriteServerConfigScript(longOne);
+    const std::string longScript = dir.read("kraze.cfg");
+    std::mt19937 random(12345);
+    int cut = 0;
+    for (int round = 0; round < 60; ++round) {
+        pid_t writers[2];
+        for (int i = 0; i < 2; ++i) {
+            writers[i] = ::fork();
+            ASSERT_GE(writers[i], 0);
+            if (writers[i] == 0) {
+                for (;;) {
+                    try {
+                        WriteServerConfigScript(i == 0 ? shortOne : longOne);
+                        WriteServerConfigScript(i == 0 ? longOne : shortOne);
+                    } catch (...) {
+                        _exit(3);
+                    }
+                }
+            }
+        }
+        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(200, 20000)(random)));
+        for (const pid_t writer : writers)
+            ::kill(writer, SIGKILL);
+        for (const pid_t writer : writers) {
+            int status = 0;
+            ::waitpid(writer, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status)) << "a writer failed in round " << round;
+        }
+        const std::string script = dir.read("kraze.cfg");
+        if (script != shortScript && script != longScript)
+            ++cut;
+    }
+    EXPECT_EQ(cut, 0) << "rounds that left a cut or mixed script";
+    // The killed writers' temporary files go with the next launch.
+    WriteServerConfigScript(shortOne);
+    EXPECT_EQ(entriesOf(dir.path()), (Lines{"cnbot", "kraze", "kraze.cfg"}));
+    EXPECT_EQ(dir.read("kraze.cfg"), shortScript);
 }
 
 }  // namespace
