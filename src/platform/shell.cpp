@@ -191,6 +191,18 @@ std::string workingDirectory(const std::string& directory) {
     return native.empty() ? currentDirectory() : native;
 }
 
+// Whether the program file is there to start. When the look itself fails (a loop of symbolic
+// links, a folder that may not be entered), the program cannot start either: the system's reason
+// is given, as for a failed exec.
+bool programFileExists(const std::string& file, const std::string& path) {
+    struct stat info {};
+    if (sys::stat(path.c_str(), &info) == 0)
+        return !S_ISDIR(info.st_mode);
+    if (errno == ENOENT || errno == ENOTDIR)
+        return false;
+    cannotStart(file, std::strerror(errno));
+}
+
 void writeErrno(int fd, int error) {
     // Nothing more can be done when the parent has gone away.
     [[maybe_unused]] const ssize_t ignored = ::write(fd, &error, sizeof error);
@@ -282,7 +294,7 @@ public:
         }
         const std::string where = workingDirectory(directory);
         const std::string path = where + "/" + nativePath(file);
-        if (!fileExists(path))
+        if (!programFileExists(file, path))
             cannotStart(file, "file not found");
         std::vector<std::string> arguments;
         std::string program = path;

@@ -199,6 +199,17 @@ TEST_F(SystemShell, FailuresNameTheFileAndTheReason) {
     EXPECT_TRUE(parse().empty());
 }
 
+// A game file the system cannot even look at is a game that cannot start, with the reason.
+TEST_F(SystemShell, SymbolicLinkLoopIsAGameThatCannotStart) {
+    installStandIn("wine");
+    fs::create_symlink("kingpin.exe", dir_ / "loop.exe");
+    fs::create_symlink("loop.exe", dir_ / "kingpin.exe");
+    EXPECT_EQ(test::errorTextOf(
+                  [&] { makeSystemShell()->open("kingpin.exe", "", dir_.path().string()); }),
+              "Cannot start kingpin.exe: Too many levels of symbolic links");
+    EXPECT_TRUE(parse().empty());
+}
+
 TEST_F(SystemShell, ManyStartsLeaveNoChildProcess) {
     installStandIn("wine");
     dir_.write("kingpin.exe", "MZ");
