@@ -80,6 +80,11 @@ inline DWORD getFileAttributes(const std::wstring& name) {
         return INVALID_FILE_ATTRIBUTES;
     return ::GetFileAttributesW(name.c_str());
 }
+inline HANDLE findFirstFile(const std::wstring& pattern, WIN32_FIND_DATAW* found) {
+    if (faults::failNow(faults::Call::ListDirectory))
+        return INVALID_HANDLE_VALUE;
+    return ::FindFirstFileW(pattern.c_str(), found);
+}
 inline DWORD getFinalPathName(HANDLE file, wchar_t* buffer, DWORD size) {
     if (faults::failNow(faults::Call::ReadLink))
         return 0;

@@ -209,6 +209,58 @@ int lastError() {
     return static_cast<int>(::GetLastError());
 }
 
+// The process id in a temporary name of a replacement of `base` ("<base>.tmp-<pid>-<n>"), or 0
+// when `entry` is none.
+DWORD ownerOfTemporary(std::wstring_view entry, const std::wstring& base) {
+    const std::wstring prefix = base + L".tmp-";
+    if (entry.size() <= prefix.size() || entry.substr(0, prefix.size()) != prefix)
+        return 0;
+    entry.remove_prefix(prefix.size());
+    const std::size_t dash = entry.find(L'-');
+    if (dash == 0 || dash == std::wstring_view::npos || dash > 9 || dash + 1 == entry.size())
+        return 0;
+    const auto digits = [](std::wstring_view text) {
+        return text.find_first_not_of(L"0123456789") == std::wstring_view::npos;
+    };
+    if (!digits(entry.substr(0, dash)) || !digits(entry.substr(dash + 1)))
+        return 0;
+    return static_cast<DWORD>(std::stoul(std::wstring(entry.substr(0, dash))));
+}
+
+// A process that no longer runs. One that may not be opened (another user's) runs for this
+// purpose; only "no such process" or a process that has ended counts.
+bool processEnded(DWORD pid) {
+    const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (process == nullptr)
+        return ::GetLastError() == ERROR_INVALID_PARAMETER;
+    const bool ended = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    ::CloseHandle(process);
+    return ended;
+}
+
+// Removes the temporary files that replacements of `target` left when they were killed or the
+// machine went down. Tidying is a courtesy to the user: the replacement does not depend on it,
+// so a folder that cannot be listed, or a left-over that cannot be removed, is left as it is.
+void removeAbandonedTemporaries(const std::wstring& target) {
+    const std::size_t slash = target.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+    const std::wstring base = slash == std::wstring::npos ? target : target.substr(slash + 1);
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = sys::findFirstFile(target + L".tmp-*", &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::wstring> abandoned;
+    const DWORD self = ::GetCurrentProcessId();
+    do {
+        const DWORD owner = ownerOfTemporary(found.cFileName, base);
+        if (owner != 0 && owner != self && processEnded(owner))
+            abandoned.push_back(folder + found.cFileName);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    for (const std::wstring& entry : abandoned)
+        sys::deleteFile(entry);
+}
+
 void replaceFile(const std::string& name, std::string_view bytes, const ReplaceFailure& failure) {
     const std::wstring target = finalPath(sys::widen(name));
     const DWORD attributes = sys::getFileAttributes(target);
@@ -220,6 +272,7 @@ void replaceFile(const std::string& name, std::string_view bytes, const ReplaceF
         failure.raise(Step::Create, ERROR_ACCESS_DENIED, name);
     }
 
+    removeAbandonedTemporaries(target);
     std::wstring temporary;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
