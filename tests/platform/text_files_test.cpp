@@ -382,6 +382,10 @@ TEST(ReplaceWholeFile, FileWithoutAnyWriteBitIsRefusedForEveryUser) {
         const std::string text = errorTextOf([] { replaceWholeFile("Quorvel.qvl", "new"); });
         const std::string codeText =
             errorTextOf([] { replaceWholeFileReportingCodes("kraze\\kraze.cfg", "new"); });
+        EXPECT_EQ(permissionsOf(dir / "Quorvel.qvl"), c.bits);
+        // Readable again for the look at the content, whoever runs the test.
+        for (const char* file : {"Quorvel.qvl", "kraze/kraze.cfg"})
+            fs::permissions(dir / file, fs::perms::owner_read, fs::perm_options::add);
         if (c.refused) {
             EXPECT_EQ(text, "Cannot create file Quorvel.qvl");
             EXPECT_EQ(codeText, "File access denied");
@@ -391,8 +395,8 @@ TEST(ReplaceWholeFile, FileWithoutAnyWriteBitIsRefusedForEveryUser) {
             EXPECT_EQ(text, "");
             EXPECT_EQ(codeText, "");
             EXPECT_EQ(dir.read("Quorvel.qvl"), "new");
+            EXPECT_EQ(dir.read("kraze/kraze.cfg"), "new");
         }
-        EXPECT_EQ(permissionsOf(dir / "Quorvel.qvl"), c.bits);
     }
 }
 
