@@ -1,5 +1,8 @@
 #include "bots/bot_file_editor.h"
 
+#include <optional>
+#include <string>
+
 #include "platform/app_error.h"
 #include "platform/current_dir.h"
 #include "platform/text_files.h"
@@ -56,7 +59,13 @@ void loadBotFile(BotFileControls& controls, const LaunchSettings& settings) {
     const DirectoryGuard backToGameDirectory;
     enterBotFileDirectory(settings);
     createMissingBotFile(controls.BotConfigAnwahl, settings);
-    controls.BotDateiAnzeige.setText(normalizeLineEnds(readWholeFile(settings.BotFile)));
+    // The line-end rule only adds bytes, so a file over the capacity never fits: it is refused
+    // before it is read, however big it is.
+    const std::optional<std::string> bytes =
+        readWholeFileUpTo(settings.BotFile, forms::Memo::kCapacity);
+    if (!bytes)
+        throw AppError("Text exceeds memo capacity");
+    controls.BotDateiAnzeige.setText(normalizeLineEnds(*bytes));
 }
 
 void saveBotFile(BotFileControls& controls, const LaunchSettings& settings) {

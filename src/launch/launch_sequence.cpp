@@ -33,7 +33,7 @@ void writeScriptInBotDirectory(const LaunchSettings& settings) {
     if (directory.empty())
         throw IoError(3);
     DirectoryGuard returnHome;
-    changeDirectory(nativePath(directory));
+    changeDirectory(directory);
     WriteServerConfigScript(settings);
 }
 

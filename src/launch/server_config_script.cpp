@@ -32,6 +32,21 @@ bool endsCommand(std::string_view text) {
     });
 }
 
+// A quoted value may hold a ";" or a blank, but a line break would start a console command of its
+// own on the next line.
+bool breaksLine(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// The script's lines, each ended by CR LF.
+struct ScriptText {
+    std::string bytes;
+    void writeLine(std::string_view line) {
+        bytes.append(line);
+        bytes.append("\r\n");
+    }
+};
+
 std::string number(std::int32_t value) {
     return forms::formatInteger(value);
 }
@@ -47,9 +62,16 @@ void WriteServerConfigScript(const LaunchSettings& settings) {
         throw AppError("Invalid game mode: " + settings.DMType);
     if (endsCommand(settings.Map))
         throw AppError("Invalid map name: " + settings.Map);
+    if (breaksLine(settings.Hostname))
+        throw AppError("Invalid host name: " + settings.Hostname);
+    if (breaksLine(settings.PlayerName))
+        throw AppError("Invalid player name: " + settings.PlayerName);
+    // Only ColdNight mode writes the .def file name; Kraze mode does not read it.
+    if (settings.BotMode != 1 && breaksLine(settings.DefFile))
+        throw AppError("Invalid file name: " + settings.DefFile);
 
     const bool kraze = settings.BotMode == 1;
-    LineWriter script(scriptFileName(settings));
+    ScriptText script;
     script.writeLine("// Config-File by Quorvel 0.9");
     script.writeLine("// Kingpin directory: " + settings.KingpinDir);
     script.writeLine("// Bot directory: " + (kraze ? settings.KrazePfad : settings.CNPfad));
@@ -88,7 +110,9 @@ void WriteServerConfigScript(const LaunchSettings& settings) {
     if (!kraze) {
         script.writeLine(quoted("sv") + " " + quoted("loadbot") + " " + quoted(settings.DefFile));
     }
-    script.close();
+    // Written beside the old script and renamed over it: the game only ever finds a whole
+    // script, old or new, whatever stops this launch, and two launches at once do not mix.
+    replaceWholeFileReportingCodes(scriptFileName(settings), script.bytes);
 }
 
 }  // namespace quorvel

@@ -10,9 +10,11 @@ namespace quorvel {
 // "kraze.cfg" in Kraze mode, "cnbot.cfg" in ColdNight mode.
 std::string scriptFileName(const LaunchSettings& settings);
 
-// Writes the script into the current directory (the bot directory). Throws IoError at the first
-// failing step; AppError "Invalid map name: %s" / "Invalid game mode: %s" before anything is
-// written for a text the game's console would read as more than one command.
+// Writes the script into the current directory (the bot directory), replacing an old one whole:
+// a failure leaves the old script as it was. Throws IoError with the failing step's code; AppError
+// "Invalid map name: %s", "Invalid game mode: %s", "Invalid host name: %s", "Invalid player name:
+// %s" or "Invalid file name: %s" (the .def file, ColdNight mode) before anything is written for a
+// text the game's console would read as more than one command.
 void WriteServerConfigScript(const LaunchSettings& settings);
 
 }  // namespace quorvel

@@ -25,6 +25,11 @@ private:
 // The text the user reads for a Windows-style system error code.
 std::string systemErrorText(int code);
 
+// An errno with no Windows counterpart becomes kUnmappedErrnoBase + errno. Windows keeps codes
+// with bit 29 set for applications and never uses them itself, so such a code cannot be read as
+// a Windows error of another meaning, and the errno can still be read back from it.
+inline constexpr int kUnmappedErrnoBase = 0x20000000;
+
 // Maps a POSIX errno to the Windows-style system code. `path`, when given, lets ENOENT be told
 // apart: code 3 when a directory on the way to `path` is missing too, else 2.
 int windowsCodeFromErrno(int errnum, const std::string& path = {});

@@ -52,7 +52,7 @@ std::string currentDirectory() {
     std::vector<char> buffer(4096);
     for (;;) {
         if (sys::getcwd(buffer.data(), buffer.size()) != nullptr) {
-            return withoutTrailingSeparator(buffer.data());
+            return withoutTrailingSeparator(textFromNativePath(buffer.data()));
         }
         if (errno != ERANGE)
             throw IoError(windowsCodeFromErrno(errno));

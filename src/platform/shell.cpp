@@ -185,10 +185,22 @@ std::string findOnPath(const std::string& program) {
 // The game directory as a native path without a trailing separator (the empty text is the
 // current directory).
 std::string workingDirectory(const std::string& directory) {
-    std::string native = nativePath(directory);
+    std::string native = nativePath(directory.empty() ? currentDirectory() : directory);
     while (native.size() > 1 && native.back() == '/')
         native.pop_back();
-    return native.empty() ? currentDirectory() : native;
+    return native;
+}
+
+// Whether the program file is there to start. When the look itself fails (a loop of symbolic
+// links, a folder that may not be entered), the program cannot start either: the system's reason
+// is given, as for a failed exec.
+bool programFileExists(const std::string& file, const std::string& path) {
+    struct stat info {};
+    if (sys::stat(path.c_str(), &info) == 0)
+        return !S_ISDIR(info.st_mode);
+    if (errno == ENOENT || errno == ENOTDIR)
+        return false;
+    cannotStart(file, std::strerror(errno));
 }
 
 void writeErrno(int fd, int error) {
@@ -276,13 +288,13 @@ public:
             const std::string program = findOnPath(opener);
             if (program.empty())
                 cannotStart(file, opener + " was not found on PATH");
-            startDetached(file, program, {program, file},
-                          directory.empty() ? currentDirectory() : workingDirectory(directory));
+            startDetached(file, program, {program, nativeArgument(file)},
+                          workingDirectory(directory));
             return;
         }
         const std::string where = workingDirectory(directory);
         const std::string path = where + "/" + nativePath(file);
-        if (!fileExists(path))
+        if (!programFileExists(file, path))
             cannotStart(file, "file not found");
         std::vector<std::string> arguments;
         std::string program = path;
@@ -293,8 +305,8 @@ public:
             arguments.push_back(program);
         }
         arguments.push_back(path);
-        for (std::string& argument : splitWindowsCommandLine(parameters)) {
-            arguments.push_back(std::move(argument));
+        for (const std::string& argument : splitWindowsCommandLine(parameters)) {
+            arguments.push_back(nativeArgument(argument));
         }
         startDetached(file, program, arguments, where);
     }

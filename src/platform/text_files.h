@@ -2,7 +2,9 @@
 // Text files as the program sees them: 8-bit bytes, lines written with CR LF.
 // Every name may use "\" as separator and resolves against the current directory.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,15 +34,28 @@ private:
     std::string name_;
 };
 
-// The whole content of `name`. Throws AppError "Cannot open file <name>" when it cannot be opened,
-// IoError when reading fails part-way.
+// The whole content of `name`. Only a regular file is read: anything else (a directory, a FIFO, a
+// device) is refused without waiting for it. Throws AppError "Cannot open file <name>" when it
+// cannot be opened or is no regular file, IoError when reading fails part-way.
 std::string readWholeFile(const std::string& name);
+
+// As readWholeFile, but std::nullopt when the file holds more than `limit` bytes: its size is
+// looked at first, and no more than `limit` + 1 bytes are ever read.
+std::optional<std::string> readWholeFileUpTo(const std::string& name, std::size_t limit);
 
 // Replaces the content of `name` by `bytes` through a temporary file beside it and a rename, so a
 // failure leaves the old content. Throws AppError "Cannot create file <name>" when the file cannot
-// be created or replaced (a read-only existing file included), "Stream write error" when the
-// write stops part-way. A symbolic link is written through to its target; the new file keeps the
-// old one's permission bits.
+// be created or replaced (a read-only existing file, one without any write bit, included, whoever
+// saves; and anything that is no regular file), "Stream write error" when the write stops
+// part-way. A symbolic link is written through to its target; the new file keeps the old one's
+// permission bits, and its owner and group where the system lets the saving user keep them.
+// Left-over temporary files of earlier replacements of the same file, whose process has ended,
+// are removed. When the folder takes no new file but the file itself may be written, the file
+// is rewritten where it is, and put back as it was when that write fails.
 void replaceWholeFile(const std::string& name, std::string_view bytes);
+
+// As replaceWholeFile, but every failed step throws IoError with the system code of that step
+// (a full disk: code 112; a read-only file: code 5), as LineWriter does.
+void replaceWholeFileReportingCodes(const std::string& name, std::string_view bytes);
 
 }  // namespace quorvel

@@ -51,9 +51,6 @@ std::string keyLine(std::string_view key, std::string_view value) {
 }  // namespace
 
 IniFile IniFile::parse(std::string_view bytes) {
-    if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
-        bytes = bytes.substr(0, nul);
-    }
     IniFile file;
     Section* current = nullptr;
     std::size_t start = 0;

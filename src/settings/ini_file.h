@@ -1,7 +1,8 @@
 #pragma once
 // The in-memory copy of an INI text file, with the reading, lookup and writing rules the
 // settings file has always followed.
-//   Reading: lines end at CR LF, lone CR or lone LF; a NUL byte ends the text; nothing is trimmed.
+//   Reading: lines end at CR LF, lone CR or lone LF; every other byte (NUL included) belongs to
+//   its line; nothing is trimmed.
 //   Empty lines and lines starting with ";" are dropped, "[name]" starts a section (duplicates
 //   kept), other lines are key lines ("name=value"; a line without "=" has no name and is kept),
 //   lines before the first section are dropped.

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -282,6 +286,48 @@ TEST_F(BotFiles, TextOverTheMemoCapacityKeepsTheOldText) {
     EXPECT_EQ(form.BotDateiAnzeige.text().size(), forms::Memo::kCapacity);
 }
 
+// A file far over the capacity is refused by its size, before it is read: a gigabyte (sparse, so
+// it costs no disk) gives the capacity error at once and not "Out of memory".
+TEST_F(BotFiles, HugeFileIsRefusedBeforeItIsRead) {
+    dir.write("kraze/bots/kpdm1.cfg", "");
+    fs::resize_file(dir / "kraze/bots/kpdm1.cfg", std::uintmax_t{1} << 30);
+    form.BotDateiAnzeige.userEdit("kept");
+    choose("kpdm1");
+    faults::resetCallCount();
+    load();
+    EXPECT_LT(faults::callCount(), 20);  // the steps around the file, not 16384 reads
+    EXPECT_EQ(ui.view.errors, std::vector<std::string>{"Text exceeds memo capacity."});
+    EXPECT_EQ(form.BotDateiAnzeige.text(), "kept");
+    expectInGameDirectory();
+}
+
+// What is no regular file is never read: a link to /dev/zero would be read until memory is gone,
+// a FIFO would block the handler for ever. Both give the error of a file that cannot be opened,
+// and a Save does not replace them.
+TEST_F(BotFiles, NoRegularFileIsNeitherReadNorReplaced) {
+    fs::create_symlink("/dev/zero", dir / "kraze/bots/kpdm1.cfg");
+    ASSERT_EQ(::mkfifo((dir / "kraze/bots/kpdm2.cfg").c_str(), 0644), 0);
+    form.BotDateiAnzeige.userEdit("kept");
+    const SandboxResult result = runInSandbox(SandboxOptions(), [&](SandboxChannel& out) {
+        ::alarm(5);  // a blocking open ends the child instead of the test
+        for (const char* name : {"kpdm1", "kpdm2"}) {
+            choose(name);
+            load();
+            save();
+        }
+        for (const std::string& error : ui.view.errors)
+            out.send(error);
+        out.send("memo " + form.BotDateiAnzeige.text());
+    });
+    ASSERT_TRUE(result.exitedNormally()) << result.describe();
+    EXPECT_EQ(result.messages,
+              (std::vector<std::string>{
+                  "Cannot open file kpdm1.cfg.", "Cannot create file kpdm1.cfg.",
+                  "Cannot open file kpdm2.cfg.", "Cannot create file kpdm2.cfg.", "memo kept"}));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "kraze/bots/kpdm1.cfg")));
+    EXPECT_TRUE(fs::is_fifo(dir / "kraze/bots/kpdm2.cfg"));
+}
+
 // Every file step of Load and Save, made to fail one at a time: the error is shown once, the game
 // directory is current again, and the bot file holds either its old or its new content, never a
 // part. A failing existence test is among them: it must not pass for "missing", or the file
@@ -394,6 +440,39 @@ TEST_F(BotFilesUnprivileged, UnwritableBotsFolderRefusesANewFile) {
     EXPECT_EQ(clickInSandbox(form.BotConfigLoad, SandboxOptions().unprivileged()),
               (std::vector<std::string>{"File access denied.", inGameDirectory(), "memo "}));
     EXPECT_FALSE(dir.exists("kraze/bots/mine.cfg"));
+}
+
+// The bots folder takes no new file, the bot file may be written: the Save rewrites it in place,
+// and a full disk there puts the old bytes back.
+TEST_F(BotFilesUnprivileged, FullDiskInAClosedFolderKeepsTheOldContent) {
+    const std::string old = "old \xA0\r\n" + std::string(300, 'o') + "\r\n";
+    dir.write("kraze/bots/kpdm1.cfg", old);
+    choose("kpdm1");
+    load();
+    const std::string big(4096, 'z');
+    ui.type(form.BotDateiAnzeige, big);
+    shareWithSandbox(dir);
+    fs::permissions(dir / "kraze/bots", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(
+        clickInSandbox(form.BotConfigSave, SandboxOptions().unprivileged().limitFileSize(1024)),
+        (std::vector<std::string>{"Stream write error.", inGameDirectory(), "memo " + big}));
+    fs::permissions(dir / "kraze/bots", fs::perms::owner_all);
+    EXPECT_EQ(dir.read("kraze/bots/kpdm1.cfg"), old);
+    EXPECT_EQ(filesIn(dir / "kraze/bots"), std::vector<std::string>{"kpdm1.cfg"});
+}
+
+// Root too: a bot file without any write bit is read-only, as it is on Windows.
+TEST_F(BotFiles, FileWithoutWriteBitsIsNotReplacedByAnyUser) {
+    dir.write("kraze/bots/kpdm1.cfg", "old\r\n");
+    choose("kpdm1");
+    load();
+    ui.type(form.BotDateiAnzeige, "new");
+    fs::permissions(dir / "kraze/bots/kpdm1.cfg",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    save();
+    EXPECT_EQ(ui.view.errors, std::vector<std::string>{"Cannot create file kpdm1.cfg."});
+    EXPECT_EQ(dir.read("kraze/bots/kpdm1.cfg"), "old\r\n");
+    expectInGameDirectory();
 }
 
 TEST_F(BotFilesUnprivileged, FullDiskKeepsTheOldContent) {

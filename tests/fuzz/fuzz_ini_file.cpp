@@ -91,12 +91,12 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The lines of a text: split at CR LF, lone CR and lone LF; a NUL ends the text.
+// The lines of a text: split at CR LF, lone CR and lone LF; a NUL is a byte like any other.
 std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
     std::string line;
     bool open = false;
-    for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
         const char ch = text[i];
         if (ch == '\r' || ch == '\n') {
             lines.push_back(line);

@@ -201,13 +201,14 @@ std::vector<HostileCase> cases() {
          {"memo bytes: 0"}},
         {"BotDirectoryNameWithBlanksQuotesAndHighBytes",
          [](const GameDir& dir) {
-             fs::create_directories(dir / "my \"bots\" \xe4\xff/bots");
+             // On disk the name is UTF-8; the settings hold its Windows-1252 bytes.
+             fs::create_directories(dir / "my \"bots\" \xc3\xa4\xc3\xbf/bots");
              dir.write("Quorvel.qvl", defaultSettings("my \"bots\" \xe4\xff"));
          },
          plain,
          launch,
          {},
-         {{"my \"bots\" \xe4\xff/kraze.cfg", std::nullopt}},
+         {{"my \"bots\" \xc3\xa4\xc3\xbf/kraze.cfg", std::nullopt}},
          {"game: +game my \"bots\" \xe4\xff +exec kraze.cfg"}},
         {"BotDirectoryGoesUpAndBackDown",
          [](const GameDir& dir) { dir.write("Quorvel.qvl", defaultSettings("kraze\\..\\kraze")); },
@@ -221,7 +222,7 @@ std::vector<HostileCase> cases() {
          plain,
          saveBotFile("a \"b\" 'c' \xe9\x81", "text\r\n"),
          {},
-         {{"kraze/bots/a \"b\" 'c' \xe9\x81.cfg", "text\r\n"}},
+         {{"kraze/bots/a \"b\" 'c' \xc3\xa9\xc2\x81.cfg", "text\r\n"}},
          {}},
         {"BotFileNameOfTwoDots",
          [](const GameDir&) {},

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -110,6 +111,25 @@ const FailureCase kFailureCases[] = {
      [](GameDir&, FormHarness& h) { h.form.settings.DMType = "deathmatch 1\nquit"; },
      "Invalid game mode: deathmatch 1\nquit.",
      {"kraze/kraze.cfg"}},
+    {"HostNameWithCarriageReturn",
+     [](GameDir&, FormHarness& h) { h.type(h.form.HostnameSetup, "Host\rexec evil.cfg"); },
+     "Invalid host name: Host\rexec evil.cfg.",
+     {"kraze/kraze.cfg"}},
+    {"PlayerNameWithLineFeed",
+     [](GameDir&, FormHarness& h) { h.type(h.form.PlayerNameSetup, "P\nexec evil.cfg"); },
+     "Invalid player name: P\nexec evil.cfg.",
+     {"kraze/kraze.cfg"}},
+    {"PlayerNameWithCrLf",
+     [](GameDir&, FormHarness& h) { h.type(h.form.PlayerNameSetup, "P\r\nexec evil.cfg"); },
+     "Invalid player name: P\r\nexec evil.cfg.",
+     {"kraze/kraze.cfg"}},
+    {"DefFileWithLineFeed",
+     [](GameDir&, FormHarness& h) {
+         h.click(h.form.ColdNightSetup);
+         h.type(h.form.DefFileConfig, "bot.def\nexec evil.cfg");
+     },
+     "Invalid file name: bot.def\nexec evil.cfg.",
+     {"cnbot/cnbot.cfg"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, LaunchFailure, testing::ValuesIn(kFailureCases),
@@ -238,16 +258,27 @@ TEST(LaunchFailureSandboxed, UnwritableBotDirectoryIsAccessDenied) {
     EXPECT_FALSE(dir.exists("kraze/kraze.cfg"));
 }
 
+// The game never finds a cut script: the old one stays whole, or there is none.
 TEST(LaunchFailureSandboxed, FullDiskIsIoError112) {
-    GameDir dir;
-    Launcher launcher(dir);
-    constexpr std::uint64_t limit = 200;
-    const ChildLaunch launch = launchInChild(launcher, withFileSizeLimit(limit));
-    expectFailedChild(launch, dir, "I/O error 112.");
-    const std::string full = crlfLines(firstKrazeScript(kingpinDirOf(dir)));
-    const std::string written = dir.read("kraze/kraze.cfg");
-    EXPECT_LE(written.size(), limit);
-    EXPECT_EQ(full.compare(0, written.size(), written), 0) << "not a start of the script";
+    for (const bool hadOne : {false, true}) {
+        SCOPED_TRACE(hadOne ? "old script" : "no script");
+        GameDir dir;
+        const std::string old = "// the last launch's script\r\nmap kpdm2\r\n";
+        if (hadOne)
+            dir.write("kraze/kraze.cfg", old);
+        Launcher launcher(dir);
+        constexpr std::uint64_t limit = 200;
+        const ChildLaunch launch = launchInChild(launcher, withFileSizeLimit(limit));
+        expectFailedChild(launch, dir, "I/O error 112.");
+        if (hadOne) {
+            EXPECT_EQ(dir.read("kraze/kraze.cfg"), old);
+        } else {
+            EXPECT_FALSE(dir.exists("kraze/kraze.cfg"));
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "kraze"), fs::directory_iterator()),
+                  hadOne ? 2 : 1)
+            << "a temporary file is left";
+    }
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/expected_files.h"
 #include "platform/current_dir.h"
+#include "support/expected_files.h"
 #include "support/form_harness.h"
 
 namespace quorvel::test {
@@ -56,6 +56,56 @@ TEST(LaunchSequence, FirstLaunchInColdNightMode) {
     EXPECT_FALSE(dir.exists("kraze/kraze.cfg"));
     EXPECT_EQ(currentDirectory(), dir.path().string());
 }
+
+// A line break in a value of the settings file ends the line there: the rest is a line of its
+// own that is no key, so the script gets the text before the break and never the rest.
+struct LineBreakInFileCase {
+    const char* name;
+    std::string key;
+    std::string lineBreak;
+    std::string scriptLine;  // the script line the key's value makes
+};
+
+class LineBreakInSettingsFile : public testing::TestWithParam<LineBreakInFileCase> {};
+
+TEST_P(LineBreakInSettingsFile, ScriptGetsOnlyTheTextBeforeTheBreak) {
+    const LineBreakInFileCase& c = GetParam();
+    GameDir dir;
+    Lines file = kDefaultSettingsFile;
+    file = replaced(file, "CurrentBot=kraze", "CurrentBot=cnbot");
+    bool found = false;
+    for (std::string& line : file) {
+        if (line.starts_with(c.key + "=")) {
+            line = c.key + "=V" + c.lineBreak + "exec evil.cfg";
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found) << c.key;
+    dir.write("Quorvel.qvl", crlfLines(file));
+    FormHarness h(dir);
+    h.click(h.form.Button1);
+    EXPECT_EQ(h.view.errors, Lines{});
+    const std::string script = dir.read("cnbot/cnbot.cfg");
+    EXPECT_NE(script.find("\r\n" + c.scriptLine + "\r\n"), std::string::npos) << script;
+    EXPECT_EQ(script.find("evil"), std::string::npos) << script;
+}
+
+const LineBreakInFileCase kLineBreakInFileCases[] = {
+    {"HostCr", "Hostname", "\r", "set hostname \"V\""},
+    {"HostLf", "Hostname", "\n", "set hostname \"V\""},
+    {"HostCrLf", "Hostname", "\r\n", "set hostname \"V\""},
+    {"PlayerCr", "PlayerName", "\r", "set name \"V\""},
+    {"PlayerLf", "PlayerName", "\n", "set name \"V\""},
+    {"PlayerCrLf", "PlayerName", "\r\n", "set name \"V\""},
+    {"DefFileCr", "DefFile", "\r", "\"sv\" \"loadbot\" \"V\""},
+    {"DefFileLf", "DefFile", "\n", "\"sv\" \"loadbot\" \"V\""},
+    {"DefFileCrLf", "DefFile", "\r\n", "\"sv\" \"loadbot\" \"V\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, LineBreakInSettingsFile, testing::ValuesIn(kLineBreakInFileCases),
+                         [](const testing::TestParamInfo<LineBreakInFileCase>& row) {
+                             return row.param.name;
+                         });
 
 TEST(LaunchSequence, RelaunchRewritesTheScript) {
     GameDir dir;

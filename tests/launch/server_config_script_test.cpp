@@ -5,22 +5,37 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "support/expected_files.h"
 #include "platform/app_error.h"
 #include "platform/fault_injection.h"
+#include "support/expected_files.h"
 #include "support/game_dir.h"
+#include "support/sandbox.h"
 
 namespace quorvel {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+Lines entriesOf(const std::filesystem::path& folder) {
+    Lines names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 std::string crlf(const Lines& lines) {
     return test::crlfLines(lines);
@@ -242,9 +257,11 @@ TEST(ServerConfigScript, LongerExistingFileIsCutToTheNewContent) {
 }
 
 // Texts that would let the console read more than the one command they belong to.
+enum class Field { Map, Mode, Host, Player, DefFile };
+
 struct RefusedCase {
     const char* name;
-    bool map;  // else the game mode
+    Field field;
     std::string text;
 };
 
@@ -253,51 +270,111 @@ void PrintTo(const RefusedCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+// The settings holding the refused text, and the error that names it.
+struct Refusal {
+    LaunchSettings settings;
+    std::string message;
+    std::string scriptName;
+};
+
+Refusal refusalOf(const RefusedCase& refused) {
+    Refusal r{firstStart(), {}, "kraze.cfg"};
+    switch (refused.field) {
+        case Field::Map:
+            r.settings.Map = refused.text;
+            r.message = "Invalid map name: ";
+            break;
+        case Field::Mode:
+            r.settings.DMType = refused.text;
+            r.message = "Invalid game mode: ";
+            break;
+        case Field::Host:
+            r.settings.Hostname = refused.text;
+            r.message = "Invalid host name: ";
+            break;
+        case Field::Player:
+            r.settings.PlayerName = refused.text;
+            r.message = "Invalid player name: ";
+            break;
+        case Field::DefFile:
+            // Only ColdNight mode writes the .def file's name.
+            r.settings.BotMode = 0;
+            r.settings.CurrentBot = "cnbot";
+            r.settings.DefFile = refused.text;
+            r.message = "Invalid file name: ";
+            r.scriptName = "cnbot.cfg";
+            break;
+    }
+    r.message += refused.text;
+    return r;
+}
+
 class RefusedTexts : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedTexts, NothingIsWritten) {
-    const RefusedCase& refused = GetParam();
-    LaunchSettings settings = firstStart();
-    (refused.map ? settings.Map : settings.DMType) = refused.text;
-    const std::string expected =
-        (refused.map ? "Invalid map name: " : "Invalid game mode: ") + refused.text;
-
+    const Refusal refusal = refusalOf(GetParam());
     {
         test::GameDir dir;
         try {
-            WriteServerConfigScript(settings);
+            WriteServerConfigScript(refusal.settings);
             ADD_FAILURE() << "no error";
         } catch (const IoError& error) {
             ADD_FAILURE() << "I/O error " << error.what();
         } catch (const AppError& error) {
-            EXPECT_EQ(error.what(), expected);
+            EXPECT_EQ(error.what(), refusal.message);
         }
-        EXPECT_FALSE(dir.exists("kraze.cfg")) << "file created";
+        EXPECT_FALSE(dir.exists(refusal.scriptName)) << "file created";
     }
     {
         test::GameDir dir;
-        dir.write("kraze.cfg", "old script\r\n");
-        EXPECT_THROW(WriteServerConfigScript(settings), AppError);
-        EXPECT_EQ(dir.read("kraze.cfg"), "old script\r\n");
+        dir.write(refusal.scriptName, "old script\r\n");
+        EXPECT_THROW(WriteServerConfigScript(refusal.settings), AppError);
+        EXPECT_EQ(dir.read(refusal.scriptName), "old script\r\n");
     }
 }
 
 const RefusedCase kRefusedCases[] = {
-    {"MapSemicolon", true, "kpdm1;quit"},
-    {"MapQuote", true, "a\"b"},
-    {"MapCarriageReturn", true, "kpdm1\rquit"},
-    {"MapLineFeed", true, "kpdm1\nquit"},
-    {"MapLoneSemicolon", true, ";"},
-    {"ModeSemicolon", false, "deathmatch 1;quit"},
-    {"ModeQuote", false, "a\"b"},
-    {"ModeCarriageReturn", false, "deathmatch 1\r"},
-    {"ModeLineFeed", false, "\ndeathmatch 1"},
+    {"MapSemicolon", Field::Map, "kpdm1;quit"},
+    {"MapQuote", Field::Map, "a\"b"},
+    {"MapCarriageReturn", Field::Map, "kpdm1\rquit"},
+    {"MapLineFeed", Field::Map, "kpdm1\nquit"},
+    {"MapLoneSemicolon", Field::Map, ";"},
+    {"ModeSemicolon", Field::Mode, "deathmatch 1;quit"},
+    {"ModeQuote", Field::Mode, "a\"b"},
+    {"ModeCarriageReturn", Field::Mode, "deathmatch 1\r"},
+    {"ModeLineFeed", Field::Mode, "\ndeathmatch 1"},
+    {"HostCarriageReturn", Field::Host, "Host\rexec evil.cfg"},
+    {"HostLineFeed", Field::Host, "Host\nexec evil.cfg"},
+    {"HostCrLf", Field::Host, "Host\r\nexec evil.cfg"},
+    {"HostOnlyALineFeed", Field::Host, "\n"},
+    {"PlayerCarriageReturn", Field::Player, "P\rexec evil.cfg"},
+    {"PlayerLineFeed", Field::Player, "P\nexec evil.cfg"},
+    {"PlayerCrLf", Field::Player, "P\r\nexec evil.cfg"},
+    {"PlayerTrailingLineFeed", Field::Player, "P\n"},
+    {"DefFileCarriageReturn", Field::DefFile, "bot.def\rexec evil.cfg"},
+    {"DefFileLineFeed", Field::DefFile, "bot.def\nexec evil.cfg"},
+    {"DefFileCrLf", Field::DefFile, "bot.def\r\nexec evil.cfg"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, RefusedTexts, testing::ValuesIn(kRefusedCases),
                          [](const testing::TestParamInfo<RefusedCase>& row) {
                              return row.param.name;
                          });
+
+// Inside the quotes a ";" or a quote is harmless text of the value (a quote becomes "'"), and
+// Kraze mode never writes the .def file's name, so none of these is refused.
+TEST(ServerConfigScript, QuotedValuesMayHoldWhatOnlyBreaksUnquotedOnes) {
+    test::GameDir dir;
+    LaunchSettings settings = firstStart();
+    settings.Hostname = "Host; quit";
+    settings.PlayerName = "a\"b";
+    settings.DefFile = "bot.def\nexec evil.cfg";
+    WriteServerConfigScript(settings);
+    const std::string script = dir.read("kraze.cfg");
+    EXPECT_NE(script.find("set hostname \"Host; quit\"\r\n"), std::string::npos);
+    EXPECT_NE(script.find("set name \"a'b\"\r\n"), std::string::npos);
+    EXPECT_EQ(script.find("evil"), std::string::npos);
+}
 
 TEST(ServerConfigScript, ScriptNameTakenByDirectoryIsAccessDenied) {
     test::GameDir dir;
@@ -335,17 +412,38 @@ TEST_F(ScriptStepFailure, CreateFails) {
     EXPECT_FALSE(dir.exists("kraze.cfg"));
 }
 
-TEST_F(ScriptStepFailure, EachLineFailsWithNothingAfterIt) {
-    for (std::size_t failing = 1; failing <= kKrazeScript.size(); ++failing) {
-        SCOPED_TRACE("failing line " + std::to_string(failing));
+// A full disk at any write: "I/O error 112", and the old script stays whole (or there is none).
+TEST_F(ScriptStepFailure, FullDiskLeavesTheOldScriptWhole) {
+    for (const bool hadOne : {false, true}) {
+        SCOPED_TRACE(hadOne ? "old script" : "no script");
         test::GameDir dir;
-        faults::arm(static_cast<long>(failing), ENOSPC, faults::Call::Write);
+        if (hadOne)
+            dir.write("kraze.cfg", "// the last launch's script\r\n");
+        faults::arm(1, ENOSPC, faults::Call::Write);
         EXPECT_EQ(codeOfFailure(), 112);
         EXPECT_TRUE(faults::fired());
-        const Lines before(kKrazeScript.begin(),
-                           kKrazeScript.begin() + static_cast<std::ptrdiff_t>(failing - 1));
-        EXPECT_EQ(dir.read("kraze.cfg"), crlf(before));
+        if (hadOne) {
+            EXPECT_EQ(dir.read("kraze.cfg"), "// the last launch's script\r\n");
+        } else {
+            EXPECT_FALSE(dir.exists("kraze.cfg"));
+        }
+        const Lines expected =
+            hadOne ? Lines{"cnbot", "kraze", "kraze.cfg"} : Lines{"cnbot", "kraze"};
+        EXPECT_EQ(entriesOf(dir.path()), expected);
     }
+}
+
+// The same with a real file-size limit: the write fails part-way in the system.
+TEST(ServerConfigScript, FileSizeLimitLeavesTheOldScriptWhole) {
+    test::GameDir dir;
+    dir.write("kraze.cfg", "// the last launch's script\r\n");
+    const test::SandboxResult result = test::runInSandbox(
+        test::SandboxOptions().limitFileSize(100), [](test::SandboxChannel& out) {
+            out.send(test::errorTextOf([] { WriteServerConfigScript(firstStart()); }));
+        });
+    ASSERT_TRUE(result.exitedNormally()) << result.describe();
+    EXPECT_EQ(result.messages, Lines{"I/O error 112"});
+    EXPECT_EQ(dir.read("kraze.cfg"), "// the last launch's script\r\n");
 }
 
 TEST_F(ScriptStepFailure, CloseFails) {
@@ -353,6 +451,56 @@ TEST_F(ScriptStepFailure, CloseFails) {
     faults::arm(1, EBUSY, faults::Call::Close);
     EXPECT_EQ(codeOfFailure(), 32);
     EXPECT_TRUE(faults::fired());
+}
+
+// A launch killed while it writes the script, or two launches at once, leave the game a whole
+// script: the old one or a new one, never a cut or a mix. Each round kills two writers that
+// race each other with scripts of different lengths at a random moment.
+TEST(ServerConfigScript, KilledOrRacingWritersLeaveAWholeScript) {
+    test::GameDir dir;
+    LaunchSettings shortOne = firstStart();
+    LaunchSettings longOne = firstStart();
+    longOne.Hostname = std::string(200000, 'h');
+    longOne.PlayerName = std::string(100000, 'p');
+    WriteServerConfigScript(shortOne);
+    const std::string shortScript = dir.read("kraze.cfg");
+    WriteServerConfigScript(longOne);
+    const std::string longScript = dir.read("kraze.cfg");
+    std::mt19937 random(12345);
+    int cut = 0;
+    for (int round = 0; round < 60; ++round) {
+        pid_t writers[2];
+        for (int i = 0; i < 2; ++i) {
+            writers[i] = ::fork();
+            ASSERT_GE(writers[i], 0);
+            if (writers[i] == 0) {
+                for (;;) {
+                    try {
+                        WriteServerConfigScript(i == 0 ? shortOne : longOne);
+                        WriteServerConfigScript(i == 0 ? longOne : shortOne);
+                    } catch (...) {
+                        _exit(3);
+                    }
+                }
+            }
+        }
+        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(200, 20000)(random)));
+        for (const pid_t writer : writers)
+            ::kill(writer, SIGKILL);
+        for (const pid_t writer : writers) {
+            int status = 0;
+            ::waitpid(writer, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status)) << "a writer failed in round " << round;
+        }
+        const std::string script = dir.read("kraze.cfg");
+        if (script != shortScript && script != longScript)
+            ++cut;
+    }
+    EXPECT_EQ(cut, 0) << "rounds that left a cut or mixed script";
+    // The killed writers' temporary files go with the next launch.
+    WriteServerConfigScript(shortOne);
+    EXPECT_EQ(entriesOf(dir.path()), (Lines{"cnbot", "kraze", "kraze.cfg"}));
+    EXPECT_EQ(dir.read("kraze.cfg"), shortScript);
 }
 
 }  // namespace

@@ -17,12 +17,32 @@ struct ErrnoCase {
 
 TEST(ErrorCodes, ErrnoMapsToWindowsCode) {
     const ErrnoCase cases[] = {
-        {ENOENT, 2},  {ENOTDIR, 3},        {EACCES, 5}, {EPERM, 5},    {EROFS, 5},
-        {EISDIR, 5},  {EMFILE, 4},         {ENFILE, 4}, {ENOSPC, 112}, {EDQUOT, 112},
-        {EFBIG, 112}, {ENAMETOOLONG, 206}, {EBUSY, 32}, {ETXTBSY, 32}, {EIO, 1117},
+        {ENOENT, 2},      {ENOTDIR, 3},        {EACCES, 5},  {EPERM, 5},    {EROFS, 5},
+        {EISDIR, 5},      {EMFILE, 4},         {ENFILE, 4},  {ENOSPC, 112}, {EDQUOT, 112},
+        {EFBIG, 112},     {ENAMETOOLONG, 206}, {EBUSY, 32},  {ETXTBSY, 32}, {EIO, 1117},
+        {ELOOP, 1921},    {ENXIO, 2},          {ENODEV, 2},  {EEXIST, 80},  {ENOTEMPTY, 145},
+        {EXDEV, 17},      {EINVAL, 87},        {EBADF, 6},   {ENOMEM, 8},   {EAGAIN, 33},
+        {EOVERFLOW, 223}, {EMLINK, 1142},      {ENOSYS, 50},
     };
     for (const ErrnoCase& c : cases) {
         EXPECT_EQ(windowsCodeFromErrno(c.errnum), c.code) << "errno " << c.errnum;
+    }
+}
+
+// An errno with no Windows code of its own must never come out as a number that is a Windows
+// code of another meaning (ELOOP is 40 on Linux, and 40 is no loop on Windows): it gets a code
+// from the application range, from which the errno can be read back.
+TEST(ErrorCodes, UnmappedErrnoGetsACodeOfItsOwn) {
+    const int unmapped[] = {EHOSTDOWN, ECONNREFUSED, ENOTSOCK, EPROTO, ENOMSG};
+    for (const int errnum : unmapped) {
+        const int code = windowsCodeFromErrno(errnum);
+        EXPECT_EQ(code, kUnmappedErrnoBase + errnum) << "errno " << errnum;
+        EXPECT_EQ(systemErrorText(code), "I/O error " + std::to_string(code));
+    }
+    // Every errno gives a Windows code a user of the Windows build can meet, or one of its own.
+    for (int errnum = 1; errnum < 256; ++errnum) {
+        const int code = windowsCodeFromErrno(errnum);
+        EXPECT_TRUE(code < 2000 || code == kUnmappedErrnoBase + errnum) << "errno " << errnum;
     }
 }
 

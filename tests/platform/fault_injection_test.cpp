@@ -80,6 +80,28 @@ TEST_F(FaultInjection, DisarmCancelsAFaultNotYetFired) {
     EXPECT_EQ(dir.read("Quorvel.qvl"), "x");
 }
 
+// A call interrupted by a signal is made again: the user never reads an error for it, and with
+// no retry EINTR would show as the code of another error.
+TEST_F(FaultInjection, InterruptedCallsAreMadeAgain) {
+    const faults::Call kinds[] = {faults::Call::Open,   faults::Call::Read,   faults::Call::Write,
+                                  faults::Call::Sync,   faults::Call::Rename, faults::Call::Status,
+                                  faults::Call::Access, faults::Call::Close};
+    for (const faults::Call kind : kinds) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        dir.write("Quorvel.qvl", "old");
+        faults::arm(1, EINTR, kind, 3);
+        EXPECT_EQ(errorTextOf([] { replaceWholeFile("Quorvel.qvl", "new"); }), "");
+        EXPECT_EQ(errorTextOf([] { EXPECT_EQ(readWholeFile("Quorvel.qvl"), "new"); }), "");
+        EXPECT_TRUE(faults::fired());
+        faults::disarm();
+        EXPECT_EQ(dir.read("Quorvel.qvl"), "new");
+    }
+    faults::arm(1, EINTR, faults::Call::ChangeDirectory, 2);
+    EXPECT_EQ(errorTextOf([] { changeDirectory("kraze"); }), "");
+    EXPECT_TRUE(faults::fired());
+    changeDirectory("..");
+}
+
 // Every step of a whole-file replacement, broken in turn, leaves the old content and no
 // temporary file, and reports one of the whole-file texts.
 TEST_F(FaultInjection, EveryStepOfAReplacementFailsSafely) {
@@ -95,7 +117,11 @@ TEST_F(FaultInjection, EveryStepOfAReplacementFailsSafely) {
         const faults::Call failed = faults::firedCall();
         ASSERT_TRUE(faults::fired()) << nth;
         const std::string content = dir.read("Quorvel.qvl");
-        if (text.empty() || text.rfind("I/O error", 0) == 0) {
+        if (failed == faults::Call::ListDirectory) {
+            // The look for left-overs of killed saves is no part of the save itself.
+            EXPECT_EQ(text, "") << "step " << nth;
+            EXPECT_EQ(content, "new") << "step " << nth;
+        } else if (text.empty() || text.rfind("I/O error", 0) == 0) {
             // Only the directory sync after the rename may fail this way: the content is new.
             EXPECT_EQ(content, "new") << "step " << nth << ": " << text;
             EXPECT_TRUE(failed == faults::Call::Open || failed == faults::Call::Sync ||

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/app_error.h"
+#include "platform/current_dir.h"
 #include "platform/shell.h"
 #include "support/game_dir.h"
 #include "support/sandbox.h"
@@ -197,6 +198,50 @@ TEST_F(SystemShell, FailuresNameTheFileAndTheReason) {
     EXPECT_EQ(test::errorTextOf([] { makeSystemShell()->open("mailto:me@example.org", "", ""); }),
               "Cannot start mailto:me@example.org: xdg-open was not found on PATH");
     EXPECT_TRUE(parse().empty());
+}
+
+// A game file the system cannot even look at is a game that cannot start, with the reason.
+TEST_F(SystemShell, SymbolicLinkLoopIsAGameThatCannotStart) {
+    installStandIn("wine");
+    fs::create_symlink("kingpin.exe", dir_ / "loop.exe");
+    fs::create_symlink("loop.exe", dir_ / "kingpin.exe");
+    EXPECT_EQ(test::errorTextOf(
+                  [&] { makeSystemShell()->open("kingpin.exe", "", dir_.path().string()); }),
+              "Cannot start kingpin.exe: Too many levels of symbolic links");
+    EXPECT_TRUE(parse().empty());
+}
+
+// The game directory and the arguments are the program's Windows-1252 texts; the started
+// program gets the directory's real name and UTF-8 arguments. A directory the system named
+// without a Windows-1252 form is found again by the text it came back as.
+TEST_F(SystemShell, NonAsciiDirectoriesAndArgumentsReachTheGameAsUtf8) {
+    installStandIn("wine");
+    const fs::path jurgen = dir_ / "j\xC3\xBCrgen";
+    const fs::path cyrillic = dir_ / "\xD0\x9A\xD0\xB8\xD0\xBD";
+    for (const fs::path& game : {jurgen, cyrillic}) {
+        fs::create_directories(game);
+        std::ofstream(game / "kingpin.exe") << "MZ";
+    }
+    makeSystemShell()->open("kingpin.exe", "+game b\xF6tz +exec \"m\x80.cfg\"",
+                            dir_.path().string() + "/j\xFCrgen\\");
+    ASSERT_EQ(records(1).size(), 1u);
+    fs::current_path(cyrillic);
+    const std::string shown = currentDirectory();
+    EXPECT_EQ(shown, dir_.path().string() + "/???");
+    fs::current_path(dir_.path());
+    makeSystemShell()->open("kingpin.exe", "", shown + "/");
+    const std::vector<Record> seen = records(2);
+    ASSERT_EQ(seen.size(), 2u);
+    // The two starts race; tell them apart by their directories.
+    const bool inOrder = seen[0].directory == jurgen.string();
+    const Record& first = seen[inOrder ? 0 : 1];
+    const Record& second = seen[inOrder ? 1 : 0];
+    EXPECT_EQ(first.directory, jurgen.string());
+    EXPECT_EQ(first.arguments,
+              (std::vector<std::string>{(jurgen / "kingpin.exe").string(), "+game", "b\xC3\xB6tz",
+                                        "+exec", "m\xE2\x82\xAC.cfg"}));
+    EXPECT_EQ(second.directory, cyrillic.string());
+    EXPECT_EQ(second.arguments, std::vector<std::string>{(cyrillic / "kingpin.exe").string()});
 }
 
 TEST_F(SystemShell, ManyStartsLeaveNoChildProcess) {

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -270,6 +274,259 @@ TEST(ReplaceWholeFile, FullDiskKeepsTheOldContentAndLeavesNoTemporaryFile) {
               (std::vector<std::string>{"Stream write error", "Stream write error"}));
     EXPECT_EQ(dir.read("kraze/bots/kpdm1.cfg"), "old content");
     EXPECT_EQ(entriesOf(dir / "kraze/bots"), std::vector<std::string>{"kpdm1.cfg"});
+}
+
+// ---- Only regular files are read, and never past a limit -----------------------------------
+
+// Runs `body` in a child that an alarm ends after a few seconds, so a call that blocks fails the
+// test instead of hanging it.
+SandboxResult withinSeconds(const std::function<void(SandboxChannel&)>& body) {
+    return runInSandbox(SandboxOptions(), [&](SandboxChannel& out) {
+        ::alarm(5);
+        body(out);
+    });
+}
+
+TEST(ReadWholeFile, NoRegularFileIsRefusedWithoutWaiting) {
+    GameDir dir;
+    ASSERT_EQ(::mkfifo((dir / "Quorvel.qvl").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir / "kraze/bots/zero.cfg");
+    fs::create_symlink("/dev/null", dir / "kraze/bots/null.cfg");
+    const SandboxResult result = withinSeconds([](SandboxChannel& out) {
+        out.send(errorTextOf([] { readWholeFile("Quorvel.qvl"); }));
+        out.send(errorTextOf([] { readWholeFile("kraze\\bots\\zero.cfg"); }));
+        out.send(errorTextOf([] { (void)readWholeFileUpTo("kraze\\bots\\zero.cfg", 100); }));
+        out.send(errorTextOf([] { readWholeFile("kraze\\bots\\null.cfg"); }));
+        out.send(errorTextOf([] { replaceWholeFile("Quorvel.qvl", "new"); }));
+        out.send(errorTextOf([] { replaceWholeFileReportingCodes("Quorvel.qvl", "new"); }));
+    });
+    ASSERT_TRUE(result.exitedNormally()) << result.describe();
+    EXPECT_EQ(
+        result.messages,
+        (std::vector<std::string>{
+            "Cannot open file Quorvel.qvl", "Cannot open file kraze\\bots\\zero.cfg",
+            "Cannot open file kraze\\bots\\zero.cfg", "Cannot open file kraze\\bots\\null.cfg",
+            "Cannot create file Quorvel.qvl", "File access denied"}));
+    EXPECT_TRUE(fs::is_fifo(dir / "Quorvel.qvl"));
+}
+
+struct LimitCase {
+    const char* title;
+    std::size_t size;
+    bool fits;
+};
+
+TEST(ReadWholeFileUpTo, GivesNothingForAFileOverTheLimit) {
+    const LimitCase cases[] = {
+        {"empty", 0, true},      {"one under", 9, true},      {"at the limit", 10, true},
+        {"one over", 11, false}, {"far over", 100000, false},
+    };
+    for (const LimitCase& c : cases) {
+        GameDir dir;
+        const std::string bytes(c.size, 'b');
+        dir.write("kraze/bots/x.cfg", bytes);
+        const std::optional<std::string> read = readWholeFileUpTo("kraze\\bots\\x.cfg", 10);
+        if (c.fits) {
+            EXPECT_EQ(read, bytes) << c.title;
+        } else {
+            EXPECT_EQ(read, std::nullopt) << c.title;
+        }
+    }
+}
+
+// The size is looked at first: a file of a gigabyte (sparse, so the test costs no disk) is
+// refused without reading it, and no buffer of its size is ever asked for.
+TEST(ReadWholeFileUpTo, HugeFileIsRefusedWithoutReadingIt) {
+    GameDir dir;
+    dir.write("kraze/bots/huge.cfg", "");
+    fs::resize_file(dir / "kraze/bots/huge.cfg", std::uintmax_t{1} << 30);
+    faults::resetCallCount();
+    EXPECT_EQ(readWholeFileUpTo("kraze\\bots\\huge.cfg", 16 * 1024 * 1024), std::nullopt);
+    EXPECT_LE(faults::callCount(), 3);  // open, status, close: no read
+}
+
+// ---- A symbolic-link loop has a code of its own ---------------------------------------------
+
+TEST(TextFiles, SymbolicLinkLoopIsCode1921) {
+    GameDir dir;
+    fs::create_symlink("b.cfg", dir / "a.cfg");
+    fs::create_symlink("a.cfg", dir / "b.cfg");
+    EXPECT_EQ(errorTextOf([] { (void)fileExists("a.cfg"); }), "I/O error 1921");
+    EXPECT_EQ(errorTextOf([] { readWholeFile("a.cfg"); }), "Cannot open file a.cfg");
+    EXPECT_EQ(errorTextOf([] { replaceWholeFile("a.cfg", "x"); }), "Cannot create file a.cfg");
+    EXPECT_EQ(errorTextOf([] { replaceWholeFileReportingCodes("a.cfg", "x"); }), "I/O error 1921");
+    EXPECT_EQ(errorTextOf([] { LineWriter writer("a.cfg"); }), "I/O error 1921");
+}
+
+// ---- Read-only means read-only for everybody ------------------------------------------------
+
+// Runs as whoever runs the tests, root included: a file without any write bit is refused all
+// the same, and one with a write bit is left to the system to decide.
+TEST(ReplaceWholeFile, FileWithoutAnyWriteBitIsRefusedForEveryUser) {
+    struct Case {
+        fs::perms bits;
+        bool refused;
+    };
+    const Case cases[] = {
+        {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, true},
+        {fs::perms::none, true},
+        {fs::perms::owner_read | fs::perms::owner_exec, true},
+        {fs::perms::owner_read | fs::perms::owner_write, false},
+    };
+    for (const Case& c : cases) {
+        GameDir dir;
+        dir.write("Quorvel.qvl", "old");
+        dir.write("kraze/kraze.cfg", "old");
+        fs::permissions(dir / "Quorvel.qvl", c.bits);
+        fs::permissions(dir / "kraze/kraze.cfg", c.bits);
+        const std::string text = errorTextOf([] { replaceWholeFile("Quorvel.qvl", "new"); });
+        const std::string codeText =
+            errorTextOf([] { replaceWholeFileReportingCodes("kraze\\kraze.cfg", "new"); });
+        EXPECT_EQ(permissionsOf(dir / "Quorvel.qvl"), c.bits);
+        // Readable again for the look at the content, whoever runs the test.
+        for (const char* file : {"Quorvel.qvl", "kraze/kraze.cfg"})
+            fs::permissions(dir / file, fs::perms::owner_read, fs::perm_options::add);
+        if (c.refused) {
+            EXPECT_EQ(text, "Cannot create file Quorvel.qvl");
+            EXPECT_EQ(codeText, "File access denied");
+            EXPECT_EQ(dir.read("Quorvel.qvl"), "old");
+            EXPECT_EQ(dir.read("kraze/kraze.cfg"), "old");
+        } else {
+            EXPECT_EQ(text, "");
+            EXPECT_EQ(codeText, "");
+            EXPECT_EQ(dir.read("Quorvel.qvl"), "new");
+            EXPECT_EQ(dir.read("kraze/kraze.cfg"), "new");
+        }
+    }
+}
+
+TEST(ReplaceWholeFile, KeepsOwnerAndGroupWhereTheSystemAllows) {
+    if (!test::runningAsRoot())
+        GTEST_SKIP() << "only root may give a file to another user";
+    GameDir dir;
+    dir.write("Quorvel.qvl", "old");
+    dir.write("kraze/bots/kpdm1.cfg", "old");
+    ASSERT_EQ(::chown((dir / "Quorvel.qvl").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown((dir / "kraze/bots/kpdm1.cfg").c_str(), 0, 65534), 0);
+    replaceWholeFile("Quorvel.qvl", "new");
+    replaceWholeFile("kraze\\bots\\kpdm1.cfg", "new");
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "Quorvel.qvl").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    ASSERT_EQ(::stat((dir / "kraze/bots/kpdm1.cfg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(dir.read("Quorvel.qvl"), "new");
+}
+
+// An ordinary user cannot give the file away: the save works and the file is theirs, as any new
+// file of theirs is.
+TEST(ReplaceWholeFile, OwnerThatCannotBeKeptDoesNotStopTheSave) {
+    if (!test::runningAsRoot())
+        GTEST_SKIP() << "needs a file of another user in a folder the saver may write";
+    GameDir dir;
+    test::shareWithSandbox(dir);
+    dir.write("Quorvel.qvl", "old");
+    fs::permissions(dir / "Quorvel.qvl", fs::perms::owner_all | fs::perms::group_all |
+                                             fs::perms::others_read | fs::perms::others_write);
+    ASSERT_EQ(::chown((dir / "Quorvel.qvl").c_str(), 0, 0), 0);
+    const SandboxResult result =
+        runInSandbox(SandboxOptions().unprivileged(), [](SandboxChannel& out) {
+            out.send(errorTextOf([] { replaceWholeFile("Quorvel.qvl", "new"); }));
+        });
+    EXPECT_EQ(result.messages, std::vector<std::string>{""}) << result.describe();
+    EXPECT_EQ(dir.read("Quorvel.qvl"), "new");
+}
+
+// ---- The in-place rewrite keeps the old bytes when it fails ---------------------------------
+
+// The settings file in the game directory and a bot file in its folder, both folders closed to
+// new files: a write that stops part-way leaves the old bytes, the next one that fits works.
+TEST(ReplaceWholeFile, RewriteInPlaceIsWhollyOldOrWhollyNew) {
+    const std::string old = std::string("old\r\n\0\xA0 content\r\n", 17) + std::string(40, 'o');
+    const char* const names[] = {"Quorvel.qvl", "kraze\\bots\\kpdm1.cfg"};
+    const char* const folders[] = {"", "kraze/bots"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i]);
+        GameDir dir;
+        std::string relative = names[i];
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        dir.write(relative, old);
+        test::shareWithSandbox(dir);
+        fs::permissions(dir / folders[i], fs::perms::owner_read | fs::perms::owner_exec);
+        const std::string name = names[i];
+        const SandboxResult result = runInSandbox(
+            SandboxOptions().unprivileged().limitFileSize(100), [&](SandboxChannel& out) {
+                out.send(errorTextOf([&] { replaceWholeFile(name, std::string(500, 'n')); }));
+                out.send(errorTextOf(
+                    [&] { replaceWholeFileReportingCodes(name, std::string(101, 'n')); }));
+                out.send(readWholeFile(name) == old ? "old" : "changed");
+                out.send(errorTextOf([&] { replaceWholeFile(name, "short"); }));
+            });
+        ASSERT_TRUE(result.exitedNormally()) << result.describe();
+        EXPECT_EQ(result.messages,
+                  (std::vector<std::string>{"Stream write error", "I/O error 112", "old", ""}));
+        fs::permissions(dir / folders[i], fs::perms::owner_all);
+        EXPECT_EQ(dir.read(relative), "short");
+    }
+}
+
+TEST(ReplaceWholeFile, FailedRewriteInPlaceLeavesTheOldBytes) {
+    const std::string old = std::string("old\r\n\0\xA0 content\r\n", 17) + std::string(40, 'o');
+    GameDir dir;
+    dir.write("kraze/bots/kpdm1.cfg", old);
+    test::shareWithSandbox(dir);
+    fs::permissions(dir / "kraze/bots", fs::perms::owner_read | fs::perms::owner_exec);
+    const SandboxResult result =
+        runInSandbox(SandboxOptions().unprivileged().limitFileSize(100), [](SandboxChannel& out) {
+            out.send(errorTextOf(
+                [] { replaceWholeFile("kraze\\bots\\kpdm1.cfg", std::string(500, 'n')); }));
+        });
+    ASSERT_TRUE(result.exitedNormally()) << result.describe();
+    EXPECT_EQ(result.messages, std::vector<std::string>{"Stream write error"});
+    fs::permissions(dir / "kraze/bots", fs::perms::owner_all);
+    EXPECT_EQ(dir.read("kraze/bots/kpdm1.cfg"), old);
+    EXPECT_EQ(entriesOf(dir / "kraze/bots"), std::vector<std::string>{"kpdm1.cfg"});
+}
+
+// ---- Left-overs of killed replacements ------------------------------------------------------
+
+// A process id that surely runs no more: a child that has ended and been waited for.
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST(ReplaceWholeFile, RemovesLeftOversOfEndedProcessesOnly) {
+    GameDir dir;
+    dir.write("Quorvel.qvl", "old");
+    const std::string dead = std::to_string(endedProcess());
+    const std::string alive = std::to_string(::getppid());
+    const std::string self = std::to_string(::getpid());
+    const std::vector<std::string> removed = {".Quorvel.qvl.tmp-" + dead + "-1",
+                                              ".Quorvel.qvl.tmp-" + dead + "-27"};
+    const std::vector<std::string> kept = {
+        ".Quorvel.qvl.tmp-" + alive + "-1",  // a running instance is still writing it
+        ".Quorvel.qvl.tmp-" + self + "-99",  // this very process
+        ".other.qvl.tmp-" + dead + "-1",     // another file's
+        ".Quorvel.qvl.tmp-" + dead,          // not a name this program makes
+        ".Quorvel.qvl.tmp-" + dead + "-1x", ".Quorvel.qvl.tmp--1", "Quorvel.qvl.tmp-" + dead + "-1",
+    };
+    for (const std::string& name : removed)
+        dir.write(name, "half");
+    for (const std::string& name : kept)
+        dir.write(name, "half");
+    replaceWholeFile("Quorvel.qvl", "new");
+    EXPECT_EQ(dir.read("Quorvel.qvl"), "new");
+    for (const std::string& name : removed)
+        EXPECT_FALSE(dir.exists(name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(dir.exists(name)) << name;
 }
 
 }  // namespace

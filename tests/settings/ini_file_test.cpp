@@ -40,8 +40,12 @@ const std::vector<RoundTripCase> kRoundTrips = {
     // LF CR is two line ends with an empty line between them, and empty lines are dropped.
     {"lf_cr_is_two_ends", "[A]\n\rk=v", "[A]\r\nk=v\r\n\r\n"},
     {"no_final_line_end", "[A]\r\nk=v", "[A]\r\nk=v\r\n\r\n"},
-    {"nul_ends_text", "[A]\r\nk=v\r\nj=\0w\r\nlost=1\r\n[B]\r\n"s, "[A]\r\nk=v\r\nj=\r\n\r\n"},
-    {"nul_first", "\0[A]\r\nk=v\r\n"s, ""},
+    {"nul_is_a_byte_of_its_line", "[A]\r\nk=v\r\nj=\0w\r\n\0\r\nlost=1\r\n[B]\r\n"s,
+     "[A]\r\nk=v\r\nj=\0w\r\n\0\r\nlost=1\r\n\r\n[B]\r\n\r\n"s},
+    // A header must start with "[": a NUL before it makes a line ahead of every section.
+    {"nul_before_header_makes_no_section", "\0[A]\r\nk=v\r\n"s, ""},
+    {"nul_after_header_makes_a_key_line", "[A]\r\n[B]\0\r\nk=v\r\n"s,
+     "[A]\r\n[B]\0\r\nk=v\r\n\r\n"s},
     {"comments_and_empty_lines_dropped", "[A]\r\n; note\r\n\r\nk=v\r\n;x=1\r\n\r\n\r\n",
      "[A]\r\nk=v\r\n\r\n"},
     {"lines_before_first_section_dropped", "k=v\r\nfree text\r\n[A]\r\nj=w\r\n",
@@ -116,8 +120,11 @@ const std::vector<LookupCase> kLookups = {
     {"line_without_equals_never_found", "[A]\r\nk\r\n", "A", "k", std::nullopt},
     {"empty_section_name", "[]\r\nk=v\r\n", "", "k", "v"},
     {"lone_cr_ends_line", "[A]\rk=v\rj=w", "A", "k", "v"},
-    {"nul_ends_text", "[A]\r\nk=v\0w\r\n"s, "A", "k", "v"},
-    {"key_after_nul_not_found", "[A]\r\n\0k=v\r\n"s, "A", "k", std::nullopt},
+    {"nul_kept_in_value", "[A]\r\nk=v\0w\r\n"s, "A", "k", "v\0w"s},
+    {"key_led_by_nul_is_another_key", "[A]\r\n\0k=v\r\n"s, "A", "k", std::nullopt},
+    {"key_with_nul_found_by_its_bytes", "[A]\r\n\0k=v\r\nk=w\r\n"s, "A", "\0k"s, "v"},
+    {"section_with_nul_found_by_its_bytes", "[A\0B]\r\nk=v\r\n"s, "A\0b"s, "K", "v"},
+    {"lines_after_nul_still_read", "[A]\r\nj=\0\r\nk=v\r\n"s, "A", "k", "v"},
     // Case is folded for A-Z only; other bytes must be equal.
     {"high_bytes_compared_as_bytes", "[\xE4]\r\nk=1\r\n", "\xC4", "k", std::nullopt},
     {"high_bytes_equal", "[\xE4x]\r\nk=1\r\n", "\xE4X", "K", "1"},

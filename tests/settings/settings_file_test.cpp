@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -640,20 +642,21 @@ std::string manyLines(const std::string& end) {
 }
 
 const std::vector<KeepCase> kKeepCases = {
-    {"nul_ends_the_text",
+    {"nul_is_an_ordinary_byte_of_a_hand_added_line",
      [] {
          return defaultFileWith({{"Cheats=0", "Cheats=1"}}) + "[Extra]\r\nfoo=bar\r\n" +
-                "\0[Lost]\r\nx=1\r\n"s;
+                "\0[Kept]\r\nx=1\r\n[After]\r\ny=\0\0\r\n"s;
      },
      [] {
-         return defaultFileWith({{"Cheats=0", "Cheats=1"}}) + "[Extra]\r\nfoo=bar\r\n\r\n";
+         return defaultFileWith({{"Cheats=0", "Cheats=1"}}) + "[Extra]\r\nfoo=bar\r\n" +
+                "\0[Kept]\r\nx=1\r\n\r\n[After]\r\ny=\0\0\r\n\r\n"s;
      }},
     {"nul_inside_a_value",
      [] {
          return defaultFileWith({{"PlayerName=Player", "PlayerName=Ace\0Rest\r\nHand=2"s}});
      },
      [] {
-         return defaultFileWith({{"PlayerName=Player", "PlayerName=Ace"}});
+         return defaultFileWith({{"PlayerName=Player", "PlayerName=Ace\0Rest\r\nHand=2"s}});
      }},
     {"lone_cr_line_ends", [] { return joined(kDefaultLines, "\r") + "[Extra]\rfoo=bar\r\rbaz\r"; },
      [] { return kDefaultFile + "[Extra]\r\nfoo=bar\r\nbaz\r\n\r\n"; }},
@@ -785,6 +788,71 @@ TEST(SettingsFile, WriteStoppedPartWayKeepsTheOldFile) {
                 out.send("error: " + error);
             out.send("save: " + errorTextOf([&h] { save(h); }));
         });
+    ASSERT_TRUE(result.exitedNormally()) << result.describe();
+    EXPECT_EQ(result.messages, (Lines{"save: Stream write error"}));
+    EXPECT_EQ(dir.read(kSettingsFileName), file);
+}
+
+// A settings file that is no regular file (a FIFO, a device) is read as an unreadable one is:
+// at once, with the error at start-up and at every save, and it is never replaced.
+TEST(SettingsFile, NoRegularFileLoadsDefaultsWithoutWaiting) {
+    const std::vector<std::function<void(const GameDir&)>> makers = {
+        [](const GameDir& dir) { ASSERT_EQ(::mkfifo((dir / kSettingsFileName).c_str(), 0644), 0); },
+        [](const GameDir& dir) {
+            std::filesystem::create_symlink("/dev/zero", dir / kSettingsFileName);
+        },
+    };
+    for (const auto& make : makers) {
+        GameDir dir;
+        make(dir);
+        const SandboxResult result = runInSandbox(SandboxOptions(), [&dir](SandboxChannel& out) {
+            ::alarm(5);  // a blocking open ends the child instead of the test
+            FormHarness h(dir);
+            out.send("Map " + h.form.settings.Map);
+            out.send("save: " + errorTextOf([&h] { save(h); }));
+            h.click(h.form.Button1);
+            for (const std::string& error : h.view.errors)
+                out.send("error: " + error);
+        });
+        ASSERT_TRUE(result.exitedNormally()) << result.describe();
+        EXPECT_EQ(result.messages, (Lines{"Map kpdm1", "save: Cannot open file Quorvel.qvl",
+                                          "error: Cannot open file Quorvel.qvl.",
+                                          "error: Cannot open file Quorvel.qvl."}));
+        EXPECT_FALSE(std::filesystem::is_regular_file(dir / kSettingsFileName));
+    }
+}
+
+// Root too: a settings file without any write bit is read-only, as it is on Windows.
+TEST(SettingsFile, FileWithoutWriteBitsIsNotReplacedByAnyUser) {
+    GameDir dir;
+    const std::string file = defaultFileWith({{"Cheats=0", "Cheats=1"}});
+    dir.write(kSettingsFileName, file);
+    std::filesystem::permissions(dir / kSettingsFileName, std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::group_read |
+                                                              std::filesystem::perms::others_read);
+    FormHarness h(dir);
+    EXPECT_EQ(h.view.errors, Lines{});
+    EXPECT_EQ(errorTextOf([&h] { save(h); }), "Cannot create file Quorvel.qvl");
+    EXPECT_EQ(dir.read(kSettingsFileName), file);
+}
+
+// The game directory takes no new file but the settings file may be written: the save
+// rewrites it in place, and a full disk there puts every old byte back.
+TEST(SettingsFile, FullDiskInAClosedGameDirectoryKeepsTheOldFile) {
+    GameDir dir;
+    const std::string file = "[Extra]\r\nx=\xA0\r\n";
+    dir.write(kSettingsFileName, file);
+    shareWithSandbox(dir);
+    std::filesystem::permissions(
+        dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const SandboxResult result = runInSandbox(
+        SandboxOptions().unprivileged().limitFileSize(100), [&dir](SandboxChannel& out) {
+            FormHarness h(dir);
+            for (const std::string& error : h.view.errors)
+                out.send("error: " + error);
+            out.send("save: " + errorTextOf([&h] { save(h); }));
+        });
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
     ASSERT_TRUE(result.exitedNormally()) << result.describe();
     EXPECT_EQ(result.messages, (Lines{"save: Stream write error"}));
     EXPECT_EQ(dir.read(kSettingsFileName), file);
