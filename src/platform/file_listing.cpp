@@ -1,0 +1,32 @@
+#include "platform/file_listing.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/paths.h"
+
+namespace quorvel {
+
+std::vector<std::string> listFileNames(const std::string& nativeDirectory) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code error;
+    fs::directory_iterator it(nativeDirectory, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError))
+            names.push_back(it->path().filename().string());
+    }
+    return names;
+}
+
+std::string joinNativePath(const std::string& directory, const std::string& name) {
+    if (directory.empty())
+        return name;
+    const std::string_view separator = nativeSeparator();
+    if (directory.ends_with(separator) || directory.ends_with('/'))
+        return directory + name;
+    return directory + std::string(separator) + name;
+}
+
+}  // namespace quorvel
