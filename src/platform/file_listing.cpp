@@ -21,7 +21,7 @@ std::vector<std::string> listFileNames(const std::string& nativeDirectory) {
 }
 
 std::string joinNativePath(const std::string& directory, const std::string& name) {
-    if (directory.empty())
+    if (directory.empty() || std::filesystem::path(name).is_absolute())
         return name;
     const std::string_view separator = nativeSeparator();
     if (directory.ends_with(separator) || directory.ends_with('/'))

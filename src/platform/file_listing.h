@@ -11,7 +11,8 @@ namespace quorvel {
 // holds nothing to offer, so it gives an empty list rather than an error.
 std::vector<std::string> listFileNames(const std::string& nativeDirectory);
 
-// `directory` and `name` joined by the native separator (none added after a trailing one).
+// `directory` and `name` joined by the native separator (none added after a trailing one);
+// `name` alone when it is a full path already or `directory` is empty.
 std::string joinNativePath(const std::string& directory, const std::string& name);
 
 }  // namespace quorvel

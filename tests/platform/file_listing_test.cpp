@@ -62,6 +62,7 @@ TEST(FileListing, JoinsWithOneSeparator) {
     EXPECT_EQ(joinNativePath("/games/Kingpin/", "main"), "/games/Kingpin/main");
     EXPECT_EQ(joinNativePath("/games/Kingpin", "main"), "/games/Kingpin/main");
     EXPECT_EQ(joinNativePath("", "main"), "main");
+    EXPECT_EQ(joinNativePath("/games/Kingpin/", "/opt/bots"), "/opt/bots");
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+#include "bots/map_list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+#include "platform/file_listing.h"
+#include "platform/pak_directory.h"
+#include "platform/paths.h"
+
+namespace quorvel {
+
+namespace {
+
+char lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+std::string lowered(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), lower);
+    return result;
+}
+
+bool endsWithIgnoringCase(std::string_view text, std::string_view ending) {
+    return text.size() >= ending.size() &&
+           lowered(text.substr(text.size() - ending.size())) == ending;
+}
+
+// The map name of a file name "NAME.bsp", or "" when it is none. A name with control
+// characters could not be typed into a console script line, so it is no map to offer.
+std::string mapName(std::string_view fileName) {
+    if (!endsWithIgnoringCase(fileName, ".bsp"))
+        return {};
+    const std::string_view name = fileName.substr(0, fileName.size() - 4);
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            return {};
+    }
+    return std::string(name);
+}
+
+// "maps/NAME.bsp" directly in the pack's maps folder.
+std::string pakMapName(std::string_view entry) {
+    constexpr std::string_view folder = "maps/";
+    if (entry.size() <= folder.size() || lowered(entry.substr(0, folder.size())) != folder)
+        return {};
+    const std::string_view rest = entry.substr(folder.size());
+    if (rest.find_first_of("/\\") != std::string_view::npos)
+        return {};
+    return mapName(rest);
+}
+
+bool lessIgnoringCase(const std::string& a, const std::string& b) {
+    const std::string la = lowered(a);
+    const std::string lb = lowered(b);
+    return la != lb ? la < lb : a < b;
+}
+
+std::string botFolderOf(const LaunchSettings& settings) {
+    const std::string& directory = botDirectory(settings);
+    // An empty name would be the game directory itself, which holds no maps of a bot.
+    return directory.empty() ? std::string()
+                             : joinNativePath(settings.KingpinDir, nativePath(directory));
+}
+
+std::string mainFolderOf(const LaunchSettings& settings) {
+    return joinNativePath(settings.KingpinDir, "main");
+}
+
+std::vector<std::string> mapsOfBotFolder(const std::string& folder) {
+    return folder.empty() ? std::vector<std::string>{} : mapsOfFolder(folder);
+}
+
+}  // namespace
+
+std::vector<std::string> mapsOfFolder(const std::string& nativeFolder) {
+    std::vector<std::string> maps;
+    for (const std::string& file : listFileNames(joinNativePath(nativeFolder, "maps"))) {
+        if (std::string name = mapName(file); !name.empty())
+            maps.push_back(std::move(name));
+    }
+    std::vector<std::string> paks;
+    for (const std::string& file : listFileNames(nativeFolder)) {
+        if (endsWithIgnoringCase(file, ".pak"))
+            paks.push_back(file);
+    }
+    std::sort(paks.begin(), paks.end());
+    for (const std::string& pak : paks) {
+        const auto entries = readPakFile(joinNativePath(nativeFolder, pak));
+        if (!entries)
+            continue;  // damaged or not a pack at all: it offers nothing
+        for (const PakEntry& entry : *entries) {
+            if (std::string name = pakMapName(entry.name); !name.empty())
+                maps.push_back(std::move(name));
+        }
+    }
+    return maps;
+}
+
+std::vector<std::string> mapListItems(const std::vector<std::string>& standard,
+                                      const std::vector<std::string>& found) {
+    std::unordered_set<std::string> seen;
+    for (const std::string& item : standard)
+        seen.insert(lowered(item));
+    std::vector<std::string> extra;
+    for (const std::string& name : found) {
+        if (seen.insert(lowered(name)).second)
+            extra.push_back(name);
+    }
+    std::sort(extra.begin(), extra.end(), lessIgnoringCase);
+    std::vector<std::string> items = standard;
+    items.insert(items.end(), std::make_move_iterator(extra.begin()),
+                 std::make_move_iterator(extra.end()));
+    return items;
+}
+
+MapCatalog::MapCatalog(std::vector<std::string> standard) : standard_(std::move(standard)) {}
+
+void MapCatalog::refresh(forms::ComboBox& MapWahl, const LaunchSettings& settings) {
+    mainMaps_ = mapsOfFolder(mainFolderOf(settings));
+    botFolder_ = botFolderOf(settings);
+    botMaps_ = mapsOfBotFolder(botFolder_);
+    read_ = true;
+    show(MapWahl);
+}
+
+void MapCatalog::followBot(forms::ComboBox& MapWahl, const LaunchSettings& settings) {
+    if (!read_)
+        return;
+    std::string folder = botFolderOf(settings);
+    if (folder == botFolder_)
+        return;
+    botFolder_ = std::move(folder);
+    botMaps_ = mapsOfBotFolder(botFolder_);
+    show(MapWahl);
+}
+
+void MapCatalog::show(forms::ComboBox& MapWahl) const {
+    std::vector<std::string> found = mainMaps_;
+    found.insert(found.end(), botMaps_.begin(), botMaps_.end());
+    MapWahl.setItems(mapListItems(standard_, found));
+}
+
+}  // namespace quorvel
