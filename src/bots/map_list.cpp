@@ -54,12 +54,6 @@ std::string pakMapName(std::string_view entry) {
     return mapName(rest);
 }
 
-bool lessIgnoringCase(const std::string& a, const std::string& b) {
-    const std::string la = lowered(a);
-    const std::string lb = lowered(b);
-    return la != lb ? la < lb : a < b;
-}
-
 std::string botFolderOf(const LaunchSettings& settings) {
     const std::string& directory = botDirectory(settings);
     // An empty name would be the game directory itself, which holds no maps of a bot.
@@ -106,15 +100,18 @@ std::vector<std::string> mapListItems(const std::vector<std::string>& standard,
     std::unordered_set<std::string> seen;
     for (const std::string& item : standard)
         seen.insert(lowered(item));
-    std::vector<std::string> extra;
+    // Each name with its lower-case key, so sorting compares keys without making new ones.
+    std::vector<std::pair<std::string, std::string>> extra;
     for (const std::string& name : found) {
-        if (seen.insert(lowered(name)).second)
-            extra.push_back(name);
+        std::string key = lowered(name);
+        if (seen.insert(key).second)
+            extra.emplace_back(std::move(key), name);
     }
-    std::sort(extra.begin(), extra.end(), lessIgnoringCase);
+    std::sort(extra.begin(), extra.end());
     std::vector<std::string> items = standard;
-    items.insert(items.end(), std::make_move_iterator(extra.begin()),
-                 std::make_move_iterator(extra.end()));
+    items.reserve(items.size() + extra.size());
+    for (auto& [key, name] : extra)
+        items.push_back(std::move(name));
     return items;
 }
 
