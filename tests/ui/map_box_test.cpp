@@ -3,6 +3,7 @@
 // the bot switch. A real main window on a temporary game directory with real files.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -168,6 +169,23 @@ TEST(PackLikeFolder, IsPassedOver) {
     test::FormHarness h{dir};
     h.program.app.dispatch([&] { h.form.MapWahl.userDropDown(); });
     EXPECT_EQ(h.form.MapWahl.items(), nineThen({"good_main"}));
+}
+
+// Things a hostile game directory may hold in place of maps: a pipe named like a pack (opening
+// it would wait for a writer for ever), a link to a device, a folder link that loops.
+TEST(HostileMapFolders, OfferNothingAndNeverHang) {
+    test::GameDir dir;
+    dir.write("main/pak0.pak", makePakOfNames({"maps/good_main.bsp"}));
+    ASSERT_EQ(::mkfifo((dir / "main/pipe.pak").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir / "main/maps");
+    ASSERT_EQ(::mkfifo((dir / "main/maps/pipe.bsp").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "main/zero.pak");
+    std::filesystem::create_symlink(dir / "kraze/maps", dir / "kraze/maps_loop");
+    std::filesystem::create_symlink(dir / "kraze/maps_loop", dir / "kraze/maps");
+    test::FormHarness h{dir};
+    h.program.app.dispatch([&] { h.form.MapWahl.userDropDown(); });
+    EXPECT_EQ(h.form.MapWahl.items(), nineThen({"good_main"}));
+    EXPECT_TRUE(h.view.errors.empty());
 }
 
 }  // namespace
