@@ -8,7 +8,6 @@
 
 #include "platform/file_listing.h"
 #include "platform/pak_directory.h"
-#include "platform/paths.h"
 
 namespace quorvel {
 
@@ -57,12 +56,11 @@ std::string pakMapName(std::string_view entry) {
 std::string botFolderOf(const LaunchSettings& settings) {
     const std::string& directory = botDirectory(settings);
     // An empty name would be the game directory itself, which holds no maps of a bot.
-    return directory.empty() ? std::string()
-                             : joinNativePath(settings.KingpinDir, nativePath(directory));
+    return directory.empty() ? std::string() : joinPath(settings.KingpinDir, directory);
 }
 
 std::string mainFolderOf(const LaunchSettings& settings) {
-    return joinNativePath(settings.KingpinDir, "main");
+    return joinPath(settings.KingpinDir, "main");
 }
 
 std::vector<std::string> mapsOfBotFolder(const std::string& folder) {
@@ -71,20 +69,20 @@ std::vector<std::string> mapsOfBotFolder(const std::string& folder) {
 
 }  // namespace
 
-std::vector<std::string> mapsOfFolder(const std::string& nativeFolder) {
+std::vector<std::string> mapsOfFolder(const std::string& folder) {
     std::vector<std::string> maps;
-    for (const std::string& file : listFileNames(joinNativePath(nativeFolder, "maps"))) {
+    for (const std::string& file : listFileNames(joinPath(folder, "maps"))) {
         if (std::string name = mapName(file); !name.empty())
             maps.push_back(std::move(name));
     }
     std::vector<std::string> paks;
-    for (const std::string& file : listFileNames(nativeFolder)) {
+    for (const std::string& file : listFileNames(folder)) {
         if (endsWithIgnoringCase(file, ".pak"))
             paks.push_back(file);
     }
     std::sort(paks.begin(), paks.end());
     for (const std::string& pak : paks) {
-        const auto entries = readPakFile(joinNativePath(nativeFolder, pak));
+        const auto entries = readPakFile(joinPath(folder, pak));
         if (!entries)
             continue;  // damaged or not a pack at all: it offers nothing
         for (const PakEntry& entry : *entries) {

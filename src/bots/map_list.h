@@ -12,7 +12,7 @@ namespace quorvel {
 // The maps a game folder (main, or a bot directory) holds: its "maps" folder's ".bsp" files and
 // the "maps/*.bsp" entries of its ".pak" files, as map names without folder or extension, in the
 // order found. Missing folders hold none; a pack file that is damaged is passed over.
-std::vector<std::string> mapsOfFolder(const std::string& nativeFolder);
+std::vector<std::string> mapsOfFolder(const std::string& folder);
 
 // The map box's list: `standard` first, as it is, then each found name once (letter case
 // ignored, the first spelling kept), sorted ignoring case, none that is one of `standard`.

@@ -7,11 +7,11 @@
 
 namespace quorvel {
 
-std::vector<std::string> listFileNames(const std::string& nativeDirectory) {
+std::vector<std::string> listFileNames(const std::string& directory) {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
     std::error_code error;
-    fs::directory_iterator it(nativeDirectory, error);
+    fs::directory_iterator it(nativePath(directory), error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         std::error_code typeError;
         if (it->is_regular_file(typeError))
@@ -20,13 +20,12 @@ std::vector<std::string> listFileNames(const std::string& nativeDirectory) {
     return names;
 }
 
-std::string joinNativePath(const std::string& directory, const std::string& name) {
-    if (directory.empty() || std::filesystem::path(name).is_absolute())
+std::string joinPath(const std::string& directory, const std::string& name) {
+    if (directory.empty() || std::filesystem::path(nativePath(name)).is_absolute())
         return name;
-    const std::string_view separator = nativeSeparator();
-    if (directory.ends_with(separator) || directory.ends_with('/'))
+    if (directory.ends_with('\\') || directory.ends_with('/'))
         return directory + name;
-    return directory + std::string(separator) + name;
+    return directory + "\\" + name;
 }
 
 }  // namespace quorvel

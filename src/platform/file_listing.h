@@ -6,13 +6,14 @@
 
 namespace quorvel {
 
-// The names (no folder) of the regular files directly in `nativeDirectory`, symbolic links to
-// regular files included, in no particular order. A folder that is missing or cannot be read
-// holds nothing to offer, so it gives an empty list rather than an error.
-std::vector<std::string> listFileNames(const std::string& nativeDirectory);
+// The names (no folder) of the regular files directly in `directory` (a path as the program
+// writes it, "\" allowed), symbolic links to regular files included, in no particular order. A
+// folder that is missing or cannot be read holds nothing to offer, so it gives an empty list
+// rather than an error.
+std::vector<std::string> listFileNames(const std::string& directory);
 
-// `directory` and `name` joined by the native separator (none added after a trailing one);
-// `name` alone when it is a full path already or `directory` is empty.
-std::string joinNativePath(const std::string& directory, const std::string& name);
+// `name` inside `directory`, joined by "\" unless `directory` ends in a separator already;
+// `name` alone when it is a full path itself or `directory` is empty.
+std::string joinPath(const std::string& directory, const std::string& name);
 
 }  // namespace quorvel

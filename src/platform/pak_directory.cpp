@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/paths.h"
+
 namespace quorvel {
 
 namespace {
@@ -102,8 +104,8 @@ std::optional<std::vector<PakEntry>> readPakDirectory(const ByteSource& pak) {
     return entries;
 }
 
-std::optional<std::vector<PakEntry>> readPakFile(const std::string& nativePath) {
-    const FileSource file(nativePath);
+std::optional<std::vector<PakEntry>> readPakFile(const std::string& path) {
+    const FileSource file(nativePath(path));
     if (!file.open())
         return std::nullopt;
     return readPakDirectory(file);

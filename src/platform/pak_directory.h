@@ -37,7 +37,8 @@ inline constexpr std::uint32_t kMaxPakEntries = 1u << 18;
 // number of entries, a name without its NUL or empty, or a file lying past the end.
 std::optional<std::vector<PakEntry>> readPakDirectory(const ByteSource& pak);
 
-// The same for a file given by its native path; nothing also when it cannot be opened or read.
-std::optional<std::vector<PakEntry>> readPakFile(const std::string& nativePath);
+// The same for a file given by its path ("\" allowed); nothing also when it cannot be opened or
+// read.
+std::optional<std::vector<PakEntry>> readPakFile(const std::string& path);
 
 }  // namespace quorvel

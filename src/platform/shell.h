@@ -19,7 +19,8 @@ public:
 };
 
 // The real shell of this platform: ShellExecuteA on Windows; elsewhere a detached start without a
-// shell, ".exe" files through wine, links through xdg-open (open on macOS).
+// shell, ".exe" files through wine, links and documents (files that are not executable) through
+// xdg-open (open on macOS).
 std::unique_ptr<Shell> makeSystemShell();
 
 // What open(file, parameters, directory) starts for a program file (not a link): on Windows the

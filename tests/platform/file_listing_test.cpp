@@ -33,6 +33,9 @@ TEST(FileListing, RegularFilesAndLinksToThem) {
     fs::create_symlink(dir / "elsewhere", dir / "main/maps/folder-link");
     EXPECT_EQ(sorted(listFileNames((dir / "main/maps").string())),
               (std::vector<std::string>{"Team RC.BSP", "kpdm1.bsp", "linked.bsp"}));
+    // Paths come Windows-style from the program's settings.
+    EXPECT_EQ(sorted(listFileNames(dir.path().string() + "\\main\\maps")),
+              (std::vector<std::string>{"Team RC.BSP", "kpdm1.bsp", "linked.bsp"}));
 }
 
 TEST(FileListing, NoFolderGivesNothing) {
@@ -58,11 +61,12 @@ TEST(FileListing, UnreadableFolderGivesNothing) {
     EXPECT_EQ(result.messages, (std::vector<std::string>{"0", "0"}));
 }
 
-TEST(FileListing, JoinsWithOneSeparator) {
-    EXPECT_EQ(joinNativePath("/games/Kingpin/", "main"), "/games/Kingpin/main");
-    EXPECT_EQ(joinNativePath("/games/Kingpin", "main"), "/games/Kingpin/main");
-    EXPECT_EQ(joinNativePath("", "main"), "main");
-    EXPECT_EQ(joinNativePath("/games/Kingpin/", "/opt/bots"), "/opt/bots");
+TEST(FileListing, JoinsProgramPathsWithOneSeparator) {
+    EXPECT_EQ(joinPath("/games/Kingpin/", "main"), "/games/Kingpin/main");
+    EXPECT_EQ(joinPath("/games/Kingpin", "main"), "/games/Kingpin\\main");
+    EXPECT_EQ(joinPath("C:\\Games\\Kingpin\\", "kraze\\maps"), "C:\\Games\\Kingpin\\kraze\\maps");
+    EXPECT_EQ(joinPath("", "main"), "main");
+    EXPECT_EQ(joinPath("/games/Kingpin/", "/opt/bots"), "/opt/bots");
 }
 
 }  // namespace

@@ -177,6 +177,7 @@ TEST(PakFile, ReadsARealFileAndRefusesWhatIsNoPack) {
     ASSERT_TRUE(entries.has_value());
     EXPECT_EQ(*entries,
               (std::vector<PakEntry>{{"maps/kpdm1.bsp", 12, 4}, {"maps/team_rc.bsp", 16, 2}}));
+    EXPECT_EQ(readPakFile(dir.path().string() + "\\main\\pak0.pak"), entries);
     EXPECT_FALSE(readPakFile((dir / "main/pak1.pak").string()).has_value());
     EXPECT_FALSE(readPakFile((dir / "main/missing.pak").string()).has_value());
     EXPECT_FALSE(readPakFile((dir / "main").string()).has_value()) << "a folder";

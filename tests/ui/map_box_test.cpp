@@ -81,6 +81,13 @@ TEST_F(MapBox, OffersTheInstalledMapsAfterItsNineAndFollowsTheBotSwitch) {
     EXPECT_TRUE(h.view.errors.empty());
 }
 
+TEST_F(MapBox, ABotDirectoryGivenAsAWindowsPathIsFound) {
+    dir.write("mods/kraze2/maps/nested_bot_map.bsp", "IBSP");
+    openList();
+    h.type(h.form.BotPfadSetup, "mods\\kraze2");
+    EXPECT_EQ(box.items(), nineThen({"Alpha", "dm_city", "nested_bot_map", "rc_trains", "zeta"}));
+}
+
 TEST_F(MapBox, ChoosingAFoundMapGoesIntoTheScript) {
     openList();
     h.choose(box, 9 + 2);
