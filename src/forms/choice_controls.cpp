@@ -49,6 +49,18 @@ void ComboBox::addItem(std::string item) {
     changed();
 }
 
+void ComboBox::setItems(std::vector<std::string> items) {
+    if (items == items_)
+        return;
+    items_ = std::move(items);
+    changed();
+}
+
+void ComboBox::userDropDown() {
+    if (enabled() && onDropDown)
+        onDropDown();
+}
+
 void ComboBox::userEdit(std::string text) {
     if (!enabled())
         return;

@@ -24,11 +24,18 @@ public:
     void setText(std::string text);
     void clearItems();
     void addItem(std::string item);  // at its sorted place when sorted, else last
+    // Replaces the whole list in the order given: the caller's order wins over sorting, so a
+    // sorted box can keep its own items first and others after them.
+    void setItems(std::vector<std::string> items);
 
     void userEdit(std::string text);     // typing: onChange after every edit
     void userChoose(std::size_t index);  // the item becomes the text, then onChange
+    // The user is about to use the list (opening it, or stepping through it with the keys or
+    // the wheel): onDropDown runs first, so the list can be filled when it is needed.
+    void userDropDown();
 
     std::function<void()> onChange;
+    std::function<void()> onDropDown;
 
 private:
     std::string text_;

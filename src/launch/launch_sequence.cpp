@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "launch/game_command.h"
 #include "launch/server_config_script.h"
 #include "platform/app_error.h"
 #include "platform/current_dir.h"
@@ -46,9 +47,8 @@ void runLaunch(LaunchControls& controls, LaunchSettings& settings, Shell& shell,
     if (settings.SaveSettings == 1)
         saveSettings();
     if (controls.Launch.checked()) {
-        shell.open("kingpin.exe",
-                   "+game " + botDirectory(settings) + " +exec " + settings.CurrentBot + ".cfg",
-                   settings.KingpinDir);
+        const ShellRequest game = gameStartRequest(settings);
+        shell.open(game.file, game.parameters, game.directory);
     }
 }
 

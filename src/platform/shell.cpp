@@ -275,46 +275,69 @@ void startDetached(const std::string& file, const std::string& program,
         cannotStart(file, std::strerror(error));
 }
 
+// Hands `target` (a link or a document's full path) to the desktop's opener.
+void openWithDesktop(const std::string& file, const std::string& target, const std::string& where) {
+#ifdef __APPLE__
+    const std::string opener = "open";
+#else
+    const std::string opener = "xdg-open";
+#endif
+    const std::string program = findOnPath(opener);
+    if (program.empty())
+        cannotStart(file, opener + " was not found on PATH");
+    startDetached(file, program, {program, target}, where);
+}
+
 class PosixShell : public Shell {
 public:
     void open(const std::string& file, const std::string& parameters,
               const std::string& directory) override {
         if (isLink(file)) {
-#ifdef __APPLE__
-            const std::string opener = "open";
-#else
-            const std::string opener = "xdg-open";
-#endif
-            const std::string program = findOnPath(opener);
-            if (program.empty())
-                cannotStart(file, opener + " was not found on PATH");
-            startDetached(file, program, {program, nativeArgument(file)},
-                          workingDirectory(directory));
+            openWithDesktop(file, nativeArgument(file), workingDirectory(directory));
             return;
         }
         const std::string where = workingDirectory(directory);
         const std::string path = where + "/" + nativePath(file);
         if (!programFileExists(file, path))
             cannotStart(file, "file not found");
-        std::vector<std::string> arguments;
-        std::string program = path;
-        if (endsWithExe(file)) {
-            program = findOnPath("wine");
-            if (program.empty())
-                cannotStart(file, "wine was not found on PATH");
-            arguments.push_back(program);
+        if (!endsWithExe(file) && sys::access(path.c_str(), X_OK) != 0) {
+            // A document, not a program: the desktop opens it with its program, as the
+            // Windows shell opens a file by its type.
+            openWithDesktop(file, path, where);
+            return;
         }
-        arguments.push_back(path);
-        for (const std::string& argument : splitWindowsCommandLine(parameters)) {
-            arguments.push_back(nativeArgument(argument));
-        }
-        startDetached(file, program, arguments, where);
+        const ProgramStart start = planProgramStart(file, parameters, directory);
+        std::vector<std::string> arguments{start.program};
+        arguments.insert(arguments.end(), start.arguments.begin(), start.arguments.end());
+        startDetached(file, start.program, arguments, start.directory);
     }
 };
 
 #endif
 
 }  // namespace
+
+ProgramStart planProgramStart(const std::string& file, const std::string& parameters,
+                              const std::string& directory) {
+#ifdef _WIN32
+    return ProgramStart{file, splitWindowsCommandLine(parameters), directory};
+#else
+    ProgramStart start;
+    start.directory = workingDirectory(directory);
+    const std::string path = start.directory + "/" + nativePath(file);
+    if (endsWithExe(file)) {
+        start.program = findOnPath("wine");
+        if (start.program.empty())
+            cannotStart(file, "wine was not found on PATH");
+        start.arguments.push_back(path);
+    } else {
+        start.program = path;
+    }
+    for (const std::string& argument : splitWindowsCommandLine(parameters))
+        start.arguments.push_back(nativeArgument(argument));
+    return start;
+#endif
+}
 
 std::unique_ptr<Shell> makeSystemShell() {
 #ifdef _WIN32

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
+
 namespace quorvel {
 
 class Shell {
@@ -17,8 +19,16 @@ public:
 };
 
 // The real shell of this platform: ShellExecuteA on Windows; elsewhere a detached start without a
-// shell, ".exe" files through wine, links through xdg-open (open on macOS).
+// shell, ".exe" files through wine, links and documents (files that are not executable) through
+// xdg-open (open on macOS).
 std::unique_ptr<Shell> makeSystemShell();
+
+// What open(file, parameters, directory) starts for a program file (not a link): on Windows the
+// file itself in the directory as given; elsewhere the file's full path in the directory, an
+// ".exe" through wine found on PATH. The parameters are split by the Windows rules. Throws
+// AppError when wine is not on PATH.
+ProgramStart planProgramStart(const std::string& file, const std::string& parameters,
+                              const std::string& directory);
 
 // Splits a command-line string into arguments by the Windows (CommandLineToArgvW) rules for
 // arguments after the program name.

@@ -15,6 +15,7 @@
 #include "forms/static_controls.h"
 #include "forms/text_controls.h"
 #include "qt/icon.h"
+#include "qt/list_combo_box.h"
 #include "qt/look.h"
 #include "qt/memo_text.h"
 #include "qt/single_line_text.h"
@@ -200,7 +201,7 @@ QWidget* FormView::create(forms::Control& control) {
             widget = new SpinField(parent);
             break;
         case Kind::ComboBox: {
-            auto* combo = new QComboBox(parent);
+            auto* combo = new ListComboBox(parent);
             // Editable through our own line edit: setEditable(true) would also build the drop-down
             // list's popup at once, which Qt otherwise builds when the list is first opened.
             combo->setLineEdit(new SingleLineEdit(combo));
@@ -290,6 +291,9 @@ void FormView::connectInput(forms::Control& control, QWidget* widget) {
                              [this, &combo](const QString& text) {
                                  user([&] { combo.userEdit(toAnsi(text)); });
                              });
+            as<ListComboBox>(*widget).beforeList = [this, &combo] {
+                user([&] { combo.userDropDown(); });
+            };
             QObject::connect(&box, &QComboBox::activated, widget, [this, &combo](int index) {
                 if (index < 0)
                     return;

@@ -4,6 +4,7 @@
 
 #include "qt/compact_style.h"
 #include "qt/icon.h"
+#include "qt/launch_menu.h"
 #include "qt/look.h"
 
 namespace quorvel::qt {
@@ -20,6 +21,7 @@ Session::Session(Shell& shell, const AboutContacts& contacts)
     : program(view, shell, contacts),
       windows(program.app, {program.Form1.get(), program.Form2.get()}) {
     view.setWindows(&windows);
+    installLaunchMenu(*windows.widgetOf(program.Form1->Button1), program.app, *program.Form1);
 }
 
 Session::~Session() {

@@ -2,6 +2,7 @@
 
 #include "ui/tform1.h"
 
+#include "launch/game_command.h"
 #include "platform/current_dir.h"
 #include "platform/paths.h"
 #include "settings/choice_names.h"
@@ -18,6 +19,7 @@ void TForm1::wireHandlers() {
     LMSTimeWahl.onChange = [this] { LMSTimeWahlChange(); };
     CashLimitSetup.onChange = [this] { CashLimitSetupChange(); };
     MapWahl.onChange = [this] { MapWahlChange(); };
+    MapWahl.onDropDown = [this] { MapWahlDropDown(); };
     BotSkillSetup.onChange = [this] { BotSkillSetupChange(); };
     PlayerNameSetup.onChange = [this] { PlayerNameSetupChange(); };
     WelcheHand.onChange = [this] { WelcheHandChange(); };
@@ -126,6 +128,9 @@ void TForm1::CashLimitSetupChange() {
 void TForm1::MapWahlChange() {
     settings.Map = MapWahl.text();
 }
+void TForm1::MapWahlDropDown() {
+    maps_.refresh(MapWahl, settings);
+}
 void TForm1::BotSkillSetupChange() {
     settings.BotSkill = BotSkillSetup.value();
 }
@@ -164,15 +169,18 @@ void TForm1::FadenkreuzChange() {
 void TForm1::KrazeSetupClick() {
     auto controls = botSelectionControls();
     selectBot(Bot::Kraze, controls, settings);
+    maps_.followBot(MapWahl, settings);
 }
 
 void TForm1::ColdNightSetupClick() {
     auto controls = botSelectionControls();
     selectBot(Bot::ColdNight, controls, settings);
+    maps_.followBot(MapWahl, settings);
 }
 
 void TForm1::BotPfadSetupChange() {
     storeBotDirectory(BotPfadSetup, settings);
+    maps_.followBot(MapWahl, settings);
 }
 
 void TForm1::ZweiDuellClick() {
@@ -229,6 +237,14 @@ void TForm1::Button1Click() {
 void TForm1::InfoButtonClick() {
     if (about_ != nullptr)
         app_.showModal(*about_);
+}
+
+std::string TForm1::launchCommandLine() const {
+    return gameCommandLine(settings);
+}
+
+void TForm1::OpenScriptClick() {
+    openServerConfigScript(settings, shell_);
 }
 
 void TForm1::ApplicationHint() {

@@ -6,6 +6,7 @@
 
 #include "bots/bot_file_editor.h"
 #include "bots/bot_selection.h"
+#include "bots/map_list.h"
 #include "dmflags/dmflags.h"
 #include "forms/application.h"
 #include "forms/choice_controls.h"
@@ -137,6 +138,7 @@ public:
     void LMSTimeWahlChange();
     void CashLimitSetupChange();
     void MapWahlChange();
+    void MapWahlDropDown();
     void BotSkillSetupChange();
     void PlayerNameSetupChange();
     void WelcheHandChange();
@@ -163,6 +165,12 @@ public:
     void InfoButtonClick();
     void ApplicationHint();
 
+    // The Launch button's menu: the command line a Launch would start now (one line for this
+    // platform's command interpreter), and the bot's server config script opened with the
+    // desktop's program. Both throw AppError.
+    std::string launchCommandLine() const;
+    void OpenScriptClick();
+
     // The switches in switch order (the settings file's and the presets' order).
     std::array<forms::CheckBox*, kSwitchCount> dmFlagSwitches() const;
 
@@ -178,6 +186,7 @@ private:
     forms::Application& app_;
     Shell& shell_;
     forms::Form* about_ = nullptr;
+    MapCatalog maps_;
 };
 
 }  // namespace quorvel

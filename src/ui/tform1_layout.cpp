@@ -237,7 +237,8 @@ TForm1::TForm1(forms::Application& app, Shell& shell)
           "DefFileConfig", &BotFilesGroup, Bounds{8, 174, 113, 21},
           std::vector<std::string>{"bot.def", "bot1.def", "bot2.def", "bot_pd.def", "ladies.def"})),
       app_(app),
-      shell_(shell) {
+      shell_(shell),
+      maps_(MapWahl.items()) {
     setBackground(Color::ButtonFace);
 
     forms::Font strip;

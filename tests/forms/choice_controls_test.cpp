@@ -93,6 +93,43 @@ TEST(ComboSorting, UnsortedBoxKeepsOrderAndAppends) {
     EXPECT_EQ(files.dropDownRows(), 8);
 }
 
+TEST(ComboItems, SetItemsKeepsTheGivenOrderAndTellsTheViewOnce) {
+    Form window = makeWindow();
+    ComboBox& maps = window.add<ComboBox>("Maps", nullptr, Bounds{}, Strings{"kpdm2", "kpdm1"},
+                                          "Map to play", true, 9);
+    int changes = 0;
+    maps.setObserver([&] { ++changes; });
+    std::string ran;
+    maps.onChange = [&] { ran += "change"; };
+    maps.setItems({"kpdm1", "kpdm2", "a_map", "Z"});
+    EXPECT_EQ(maps.items(), (Strings{"kpdm1", "kpdm2", "a_map", "Z"}));
+    EXPECT_EQ(changes, 1);
+    maps.setItems({"kpdm1", "kpdm2", "a_map", "Z"});
+    EXPECT_EQ(changes, 1) << "the same list is no change";
+    EXPECT_EQ(maps.text(), "Map to play");
+    EXPECT_EQ(ran, "");
+    maps.addItem("b");  // sorting still places what is added one by one
+    EXPECT_EQ(maps.items(), (Strings{"kpdm1", "kpdm2", "a_map", "b", "Z"}));
+}
+
+TEST(ComboItems, DropDownRunsItsHandlerBeforeTheListIsUsedWhenEnabled) {
+    Form window = makeWindow();
+    ComboBox& maps = window.add<ComboBox>("Maps", nullptr, Bounds{}, Strings{"kpdm1"});
+    maps.userDropDown();  // no handler: nothing to run
+    int runs = 0;
+    maps.onDropDown = [&] {
+        ++runs;
+        maps.setItems({"kpdm1", "extra"});
+    };
+    maps.userDropDown();
+    EXPECT_EQ(runs, 1);
+    maps.userChoose(1);
+    EXPECT_EQ(maps.text(), "extra");
+    maps.setEnabled(false);
+    maps.userDropDown();
+    EXPECT_EQ(runs, 1);
+}
+
 // ---- CheckBox ----
 
 struct CheckFixture : ::testing::Test {

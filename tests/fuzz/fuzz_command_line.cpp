@@ -9,6 +9,8 @@
 // splitting the result gives the list back. Two lists are tried per input:
 //   1. the input cut into arguments at its NUL bytes (arguments of any content, empty ones too);
 //   2. what the splitter itself makes of the input (up to its first NUL, where a C string ends).
+// The program's own quoting for cmd.exe (cmdCommandLine) must give both lists back as well,
+// once cmd's carets are gone.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/shell.h"
 
 namespace {
@@ -56,11 +59,39 @@ std::string joined(const std::vector<std::string>& arguments) {
     return line;
 }
 
+// What cmd.exe hands the program of a line: each "^" dropped and the character after it kept.
+std::string withoutCarets(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '^' && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
 void requireRoundTrip(const std::vector<std::string>& arguments) {
     const std::string line = joined(arguments);
     if (quorvel::splitWindowsCommandLine(line) != arguments) {
         std::fprintf(stderr, "invariant broken: quoted arguments do not split back [%s]\n",
                      line.c_str());
+        std::abort();
+    }
+    // The program's own line for cmd.exe gives the same arguments once cmd has taken its
+    // carets away. A line break ends a cmd line, and Windows names hold none, so such lists
+    // are left out.
+    for (const std::string& argument : arguments) {
+        if (argument.find_first_of("\r\n") != std::string::npos)
+            return;
+    }
+    const std::string prefix = "cd /d C:\\ && p.exe";
+    const std::string cmd = quorvel::cmdCommandLine({"p.exe", arguments, "C:\\"});
+    const std::string tail = cmd.substr(prefix.size());
+    if (cmd.compare(0, prefix.size(), prefix) != 0 ||
+        (!arguments.empty() && !tail.starts_with(' ')) ||
+        quorvel::splitWindowsCommandLine(withoutCarets(tail)) != arguments) {
+        std::fprintf(stderr, "invariant broken: the cmd.exe line does not split back [%s]\n",
+                     cmd.c_str());
         std::abort();
     }
 }

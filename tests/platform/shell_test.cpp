@@ -171,18 +171,66 @@ TEST_F(SystemShell, LinksGoToXdgOpenAsTheirOneArgument) {
 TEST_F(SystemShell, OtherFilesRunDirectly) {
     dir_.write("tool.sh",
                "#!/bin/sh\n"
-               "{ pwd -P; echo 0; printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo END; } "
+               "{ pwd -P; echo 0; printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' "
+               "\"$a\"; done; echo END; } "
                ">> \"$QUORVEL_STANDIN_RECORD\"\n");
     fs::permissions(dir_ / "tool.sh", fs::perms::owner_all);
-    dir_.write("readme.txt", "not a program");
+    dir_.write("garbage.bin", std::string("\x7f\x01\x02 not a program"));
+    fs::permissions(dir_ / "garbage.bin", fs::perms::owner_all);
     makeSystemShell()->open("tool.sh", "x \"y z\"", dir_.path().string());
     const std::vector<Record> seen = records(1);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].arguments,
               (std::vector<std::string>{(dir_ / "tool.sh").string(), "x", "y z"}));
     // The exec failure comes back from the child through the status pipe.
-    EXPECT_EQ(test::errorTextOf([&] { makeSystemShell()->open("readme.txt", "", dir_.path()); }),
-              "Cannot start readme.txt: Permission denied");
+    EXPECT_EQ(test::errorTextOf([&] { makeSystemShell()->open("garbage.bin", "", dir_.path()); }),
+              "Cannot start garbage.bin: Exec format error");
+}
+
+// A file that is not executable is a document: the desktop opens it, given by its full path,
+// whatever the parameters; a missing one is reported before any opener is looked for.
+TEST_F(SystemShell, DocumentsGoToXdgOpenByTheirFullPath) {
+    installStandIn("xdg-open");
+    dir_.write("kraze/kraze.cfg", "// script\r\n");
+    dir_.write("readme.txt", "not a program");
+    for (const std::string file : {"kraze\\kraze.cfg", "readme.txt"}) {
+        ::unlink(record_.c_str());
+        makeSystemShell()->open(file, "ignored words", dir_.path().string() + "/");
+        const std::vector<Record> seen = records(1);
+        ASSERT_EQ(seen.size(), 1u) << file;
+        EXPECT_EQ(seen[0].directory, dir_.path().string());
+        const std::string native = file == "readme.txt" ? file : "kraze/kraze.cfg";
+        EXPECT_EQ(seen[0].arguments, std::vector<std::string>{(dir_ / native).string()});
+    }
+    EXPECT_EQ(test::errorTextOf(
+                  [&] { makeSystemShell()->open("cnbot\\cnbot.cfg", "", dir_.path().string()); }),
+              "Cannot start cnbot\\cnbot.cfg: file not found");
+    setPath(dir_.path().string() + "/nowhere");
+    EXPECT_EQ(
+        test::errorTextOf([&] { makeSystemShell()->open("readme.txt", "", dir_.path().string()); }),
+        "Cannot start readme.txt: xdg-open was not found on PATH");
+}
+
+// The plan is what open really starts: the stand-in wine sees the plan's arguments in the
+// plan's directory.
+TEST_F(SystemShell, PlanIsWhatOpenStarts) {
+    installStandIn("wine");
+    dir_.write("kingpin.exe", "MZ");
+    const std::string parameters = "+game \"my bots\" +exec kraze.cfg";
+    const ProgramStart plan =
+        planProgramStart("kingpin.exe", parameters, dir_.path().string() + "/");
+    EXPECT_EQ(plan.program, (bin_ / "wine").string());
+    EXPECT_EQ(plan.directory, dir_.path().string());
+    makeSystemShell()->open("kingpin.exe", parameters, dir_.path().string() + "/");
+    const std::vector<Record> seen = records(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].directory, plan.directory);
+    EXPECT_EQ(seen[0].arguments, plan.arguments);
+    EXPECT_EQ(plan.arguments, (std::vector<std::string>{(dir_ / "kingpin.exe").string(), "+game",
+                                                        "my bots", "+exec", "kraze.cfg"}));
+    setPath(dir_.path().string() + "/nowhere");
+    EXPECT_EQ(test::errorTextOf([&] { planProgramStart("kingpin.exe", "", dir_.path()); }),
+              "Cannot start kingpin.exe: wine was not found on PATH");
 }
 
 TEST_F(SystemShell, FailuresNameTheFileAndTheReason) {

@@ -1,0 +1,73 @@
+// Listing the files of a folder: regular files and links to them, nothing else, and nothing at
+// all where there is no folder to read.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/file_listing.h"
+#include "support/game_dir.h"
+#include "support/sandbox.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FileListing, RegularFilesAndLinksToThem) {
+    test::GameDir dir;
+    dir.write("main/maps/kpdm1.bsp", "IBSP");
+    dir.write("main/maps/Team RC.BSP", "IBSP");
+    dir.write("main/maps/sub/deep.bsp", "IBSP");
+    dir.write("elsewhere/linked.bsp", "IBSP");
+    fs::create_symlink(dir / "elsewhere/linked.bsp", dir / "main/maps/linked.bsp");
+    fs::create_symlink(dir / "elsewhere/gone.bsp", dir / "main/maps/dangling.bsp");
+    fs::create_symlink(dir / "elsewhere", dir / "main/maps/folder-link");
+    EXPECT_EQ(sorted(listFileNames((dir / "main/maps").string())),
+              (std::vector<std::string>{"Team RC.BSP", "kpdm1.bsp", "linked.bsp"}));
+    // Paths come Windows-style from the program's settings.
+    EXPECT_EQ(sorted(listFileNames(dir.path().string() + "\\main\\maps")),
+              (std::vector<std::string>{"Team RC.BSP", "kpdm1.bsp", "linked.bsp"}));
+}
+
+TEST(FileListing, NoFolderGivesNothing) {
+    test::GameDir dir;
+    dir.write("main/file.txt", "x");
+    EXPECT_TRUE(listFileNames((dir / "main/maps").string()).empty());
+    EXPECT_TRUE(listFileNames((dir / "main/file.txt").string()).empty());
+    EXPECT_TRUE(listFileNames("").empty());
+}
+
+TEST(FileListing, UnreadableFolderGivesNothing) {
+    test::GameDir dir;
+    dir.write("main/maps/kpdm1.bsp", "IBSP");
+    fs::permissions(dir / "main/maps", fs::perms::owner_write | fs::perms::owner_exec);
+    test::shareWithSandbox(dir);
+    // As root every folder is readable: look as an ordinary user.
+    const test::SandboxResult result =
+        test::runInSandbox(test::SandboxOptions().unprivileged(), [&](test::SandboxChannel& out) {
+            out.send(std::to_string(listFileNames((dir / "main/maps").string()).size()));
+            out.send(std::to_string(listFileNames((dir / "main").string()).size()));
+        });
+    ASSERT_TRUE(result.exitedNormally()) << result.describe();
+    EXPECT_EQ(result.messages, (std::vector<std::string>{"0", "0"}));
+}
+
+TEST(FileListing, JoinsProgramPathsWithOneSeparator) {
+    EXPECT_EQ(joinPath("/games/Kingpin/", "main"), "/games/Kingpin/main");
+    EXPECT_EQ(joinPath("/games/Kingpin", "main"), "/games/Kingpin\\main");
+    EXPECT_EQ(joinPath("C:\\Games\\Kingpin\\", "kraze\\maps"), "C:\\Games\\Kingpin\\kraze\\maps");
+    EXPECT_EQ(joinPath("", "main"), "main");
+    EXPECT_EQ(joinPath("/games/Kingpin/", "/opt/bots"), "/opt/bots");
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,208 @@
+// The Launch button's menu on a real main window: the command line a Launch would start, run
+// by a real /bin/sh against a stand-in wine and compared with a real Launch through the system
+// shell, and the bot's script opened through the shell.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/shell.h"
+#include "support/form_harness.h"
+#include "support/game_dir.h"
+#include "support/recording.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A stand-in wine first on PATH that appends its working directory and arguments, then "END",
+// to a record file.
+class StandInWine {
+public:
+    explicit StandInWine(const fs::path& bin) : bin_(bin), record_(bin / "record.txt") {
+        fs::create_directories(bin_);
+        std::ofstream script(bin_ / "wine");
+        script << "#!/bin/sh\n{ pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; "
+                  "echo END; } >> '"
+               << record_.string() << "'\n";
+        script.close();
+        fs::permissions(bin_ / "wine", fs::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        oldPath_ = path != nullptr ? path : "";
+        ::setenv("PATH", (bin_.string() + ":/usr/bin:/bin").c_str(), 1);
+    }
+    ~StandInWine() { ::setenv("PATH", oldPath_.c_str(), 1); }
+    StandInWine(const StandInWine&) = delete;
+    StandInWine& operator=(const StandInWine&) = delete;
+
+    std::string program() const { return (bin_ / "wine").string(); }
+
+    // The records so far, waiting up to a limit for `count` of them (a detached start reports
+    // nothing else when it is done).
+    std::vector<std::string> records(std::size_t count) const {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            std::vector<std::string> found;
+            std::ifstream in(record_);
+            std::string current;
+            for (std::string line; std::getline(in, line);) {
+                if (line == "END") {
+                    found.push_back(current);
+                    current.clear();
+                } else {
+                    current += line + "\n";
+                }
+            }
+            if (found.size() >= count || std::chrono::steady_clock::now() > limit)
+                return found;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+private:
+    fs::path bin_;
+    fs::path record_;
+    std::string oldPath_;
+};
+
+struct BotCase {
+    const char* name;
+    bool coldNight;
+    const char* botDirectory;  // typed into the bot directory edit, or null to keep the default
+    const char* gameFolder;    // below the temporary directory, where the program starts
+    const char* parameters;    // what follows kingpin.exe on the line
+};
+
+class LaunchCommandLine : public ::testing::TestWithParam<BotCase> {};
+
+TEST_P(LaunchCommandLine, IsTheLineOfWhatALaunchStarts) {
+    const BotCase& c = GetParam();
+    test::GameDir dir;
+    const StandInWine wine(dir / "bin");
+    const fs::path game = dir / c.gameFolder;
+    fs::create_directories(game / "kraze");
+    fs::create_directories(game / "cnbot");
+    if (c.botDirectory != nullptr)
+        fs::create_directories(game / c.botDirectory);
+    std::ofstream(game / "kingpin.exe") << "MZ";
+    fs::current_path(game);
+
+    const std::unique_ptr<Shell> system = makeSystemShell();
+    test::RecordingView view;
+    Program program(view, *system, AboutContacts{"a@b.c", "1", "http://a/", "http://b/"});
+    TForm1& form = *program.Form1;
+    if (c.coldNight)
+        program.app.dispatch([&] { form.ColdNightSetup.userClick(); });
+    if (c.botDirectory != nullptr)
+        program.app.dispatch([&] { form.BotPfadSetup.userEdit(c.botDirectory); });
+
+    const std::string line = form.launchCommandLine();
+    const std::string quotedGame =
+        game.string().find(' ') == std::string::npos ? game.string() : "'" + game.string() + "'";
+    const std::string quotedExe = game.string().find(' ') == std::string::npos
+                                      ? (game / "kingpin.exe").string()
+                                      : "'" + (game / "kingpin.exe").string() + "'";
+    EXPECT_EQ(line,
+              "cd " + quotedGame + " && " + wine.program() + " " + quotedExe + " " + c.parameters);
+    ::testing::Test::RecordProperty("command_line", line);
+
+    // Pasted into a shell, the line starts what a Launch starts.
+    FILE* shell = ::popen(line.c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    ASSERT_EQ(::pclose(shell), 0) << line;
+    program.app.dispatch([&] { form.Launch.userClick(); });
+    program.app.dispatch([&] { form.Button1.userClick(); });
+    EXPECT_TRUE(view.errors.empty()) << view.errors.front();
+    const std::vector<std::string> seen = wine.records(2);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(seen[0].substr(0, seen[0].find('\n')), game.string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bots, LaunchCommandLine,
+    ::testing::Values(BotCase{"kraze", false, nullptr, "Kingpin", "+game kraze +exec kraze.cfg"},
+                      BotCase{"cnbot", true, nullptr, "Kingpin", "+game cnbot +exec cnbot.cfg"},
+                      // The parameters are one Windows command line, so the blank parts the
+                      // directory into two arguments, for a Launch as for the line.
+                      BotCase{"bot_directory_with_a_blank", false, "my bots", "Kingpin",
+                              "+game my bots +exec kraze.cfg"},
+                      BotCase{"game_directory_with_a_blank", false, nullptr, "Kingpin Games",
+                              "+game kraze +exec kraze.cfg"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(LaunchCommandLineWithoutWine, GivesTheLaunchError) {
+    test::GameDir dir;
+    const char* path = std::getenv("PATH");
+    const std::string oldPath = path != nullptr ? path : "";
+    ::setenv("PATH", (dir / "nowhere").c_str(), 1);
+    test::FormHarness h{dir};
+    std::string error;
+    try {
+        h.form.launchCommandLine();
+    } catch (const AppError& e) {
+        error = e.what();
+    }
+    ::setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(error, "Cannot start kingpin.exe: wine was not found on PATH");
+}
+
+// ---- Open script
+
+struct ScriptCase {
+    const char* name;
+    bool coldNight;
+    const char* botDirectory;
+    const char* file;  // what the shell is asked to open
+};
+
+class OpenScript : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(OpenScript, OpensTheBotsScriptThroughTheShell) {
+    const ScriptCase& c = GetParam();
+    test::GameDir dir;
+    test::FormHarness h{dir};
+    if (c.coldNight)
+        h.click(h.form.ColdNightSetup);
+    if (c.botDirectory != nullptr)
+        h.type(h.form.BotPfadSetup, c.botDirectory);
+    h.program.app.dispatch([&] { h.form.OpenScriptClick(); });
+    EXPECT_TRUE(h.view.errors.empty());
+    EXPECT_EQ(h.shell.calls,
+              (std::vector<test::ShellCall>{{c.file, "", dir.path().string() + "/"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bots, OpenScript,
+                         ::testing::Values(ScriptCase{"kraze", false, nullptr, "kraze\\kraze.cfg"},
+                                           ScriptCase{"cnbot", true, nullptr, "cnbot\\cnbot.cfg"},
+                                           ScriptCase{"own_directory", false, "my bots",
+                                                      "my bots\\kraze.cfg"}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(OpenScriptErrors, ShownOnceAndNothingOpened) {
+    test::GameDir dir;
+    test::FormHarness h{dir};
+    h.type(h.form.BotPfadSetup, "");
+    h.program.app.dispatch([&] { h.form.OpenScriptClick(); });
+    EXPECT_EQ(h.view.errors, std::vector<std::string>{"Invalid filename."});
+    EXPECT_TRUE(h.shell.calls.empty());
+
+    h.type(h.form.BotPfadSetup, "kraze");
+    h.shell.failWith = "Cannot start kraze\\kraze.cfg: file not found";
+    h.program.app.dispatch([&] { h.form.OpenScriptClick(); });
+    EXPECT_EQ(h.view.errors,
+              (std::vector<std::string>{"Invalid filename.",
+                                        "Cannot start kraze\\kraze.cfg: file not found."}));
+}
+
+}  // namespace
+}  // namespace quorvel
