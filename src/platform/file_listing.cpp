@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/paths.h"
+#include "platform/windows_1252.h"
 
 namespace quorvel {
 
@@ -14,8 +15,18 @@ std::vector<std::string> listFileNames(const std::string& directory) {
     fs::directory_iterator it(nativePath(directory), error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         std::error_code typeError;
-        if (it->is_regular_file(typeError))
-            names.push_back(it->path().filename().string());
+        if (!it->is_regular_file(typeError))
+            continue;
+#ifdef _WIN32
+        names.push_back(it->path().filename().string());
+#else
+        // The program names files in Windows-1252; a name it cannot write is one it could not
+        // open or hand to the game either, so it is not offered.
+        bool exact = false;
+        std::string name = windows1252FromUtf8(it->path().filename().string(), &exact);
+        if (exact)
+            names.push_back(std::move(name));
+#endif
     }
     return names;
 }

@@ -16,7 +16,7 @@ void installLaunchMenu(QWidget& button, forms::Application& app, TForm1& form) {
     copy->setObjectName(QStringLiteral("CopyCommandLine"));
     QObject::connect(copy, &QAction::triggered, &button, [&app, &form] {
         app.dispatch([&form] {
-            const QString line = fromAnsi(form.launchCommandLine());
+            const QString line = fromNative(form.launchCommandLine());
             QClipboard* clipboard = QGuiApplication::clipboard();
             clipboard->setText(line);
             // X11 terminals paste the selection with the middle button.

@@ -89,4 +89,12 @@ std::string memoToAnsi(const QString& text) {
     return bytes;
 }
 
+QString fromNative(const std::string& bytes) {
+#ifdef _WIN32
+    return fromAnsi(bytes);
+#else
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+#endif
+}
+
 }  // namespace quorvel::qt

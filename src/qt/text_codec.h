@@ -13,6 +13,10 @@ std::string toAnsi(const QString& text);
 // One UTF-16 unit's byte; "?" for a unit Windows-1252 cannot hold, a surrogate among them.
 char ansiByteOf(char16_t unit);
 
+// Text in the file system's own encoding (a path, a command line): UTF-8 on Linux and macOS,
+// the program's Windows-1252 on Windows, where the ANSI calls take the model's bytes as they are.
+QString fromNative(const std::string& bytes);
+
 // The memo holds CR LF line breaks; Qt's editor holds "\n" between paragraphs. A lone CR or LF
 // also breaks a line on the way in.
 QString memoFromAnsi(const std::string& bytes);

@@ -38,6 +38,24 @@ TEST(FileListing, RegularFilesAndLinksToThem) {
               (std::vector<std::string>{"Team RC.BSP", "kpdm1.bsp", "linked.bsp"}));
 }
 
+#ifndef _WIN32
+// The file system names files in UTF-8, the program in Windows-1252.
+TEST(FileListing, NamesComeInTheProgramsOwnBytes) {
+    test::GameDir dir;
+    dir.write(
+        "main/maps/stra\xC3\x9F"
+        "e.bsp",
+        "IBSP");
+    dir.write("main/maps/\xD0\xBC\xD0\xB8\xD1\x80.bsp", "IBSP");
+    dir.write("b\xC3\xB6tz/maps/kpdm9.bsp", "IBSP");
+    EXPECT_EQ(listFileNames((dir / "main/maps").string()), (std::vector<std::string>{"stra\xDF"
+                                                                                     "e.bsp"}))
+        << "a Cyrillic name has no Windows-1252 form";
+    EXPECT_EQ(listFileNames(dir.path().string() + "\\b\xF6tz\\maps"),
+              (std::vector<std::string>{"kpdm9.bsp"}));
+}
+#endif
+
 TEST(FileListing, NoFolderGivesNothing) {
     test::GameDir dir;
     dir.write("main/file.txt", "x");

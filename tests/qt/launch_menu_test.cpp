@@ -134,6 +134,17 @@ TEST_F(LaunchMenu, TheContextMenuOffersBothEntriesAndCopyPutsTheLineOnTheClipboa
     EXPECT_EQ(button.contextMenuPolicy(), Qt::ActionsContextMenu);
 }
 
+// The model holds Windows-1252 bytes; the copied line is what the terminal's shell takes: the
+// file system's own UTF-8 names on Linux.
+TEST_F(LaunchMenu, ANonAsciiBotDirectoryIsCopiedAsTheFileSystemNamesIt) {
+    form().BotPfadSetup.userEdit("b\xF6tz");
+    action("CopyCommandLine")->trigger();
+    EXPECT_TRUE(errorBoxes.texts.empty());
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(
+        QString::fromUtf8("/kingpin.exe +game 'b\xC3\xB6tz' +exec kraze.cfg")))
+        << QGuiApplication::clipboard()->text().toStdString();
+}
+
 TEST_F(LaunchMenu, OpenScriptOpensTheSelectedBotsScript) {
     action("OpenScript")->trigger();
     QTest::mouseClick(widgetOf(form().ColdNightSetup), Qt::LeftButton);
