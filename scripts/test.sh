@@ -22,6 +22,9 @@ cmake -S "$root" -B "$prefix" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORV
 cmake --build "$prefix" -j "$jobs"
 ctest --test-dir "$prefix" --output-on-failure -j "$jobs"
 
+step "install into a temporary prefix, Debian package, the unpacked program"
+"$root/packaging/check-package.sh" "$prefix"
+
 step "build and tests without Qt"
 cmake -S "$root" -B "$prefix-noqt" -G Ninja -DQUORVEL_WITH_QT=OFF -DQUORVEL_WERROR=ON >/dev/null
 cmake --build "$prefix-noqt" -j "$jobs"
