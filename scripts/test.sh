@@ -25,6 +25,10 @@ ctest --test-dir "$prefix" --output-on-failure -j "$jobs"
 step "install into a temporary prefix, Debian package, the unpacked program"
 "$root/packaging/check-package.sh" "$prefix"
 
+step "screenshots under Xvfb: light and dark (qt6ct) windows pixel for pixel as in docs/"
+"$root/scripts/screenshots.sh" --check "$prefix/quorvel" "$prefix/screenshots"
+"$root/scripts/screenshots.sh" --dark --check "$prefix/quorvel" "$prefix/screenshots"
+
 step "build and tests without Qt"
 cmake -S "$root" -B "$prefix-noqt" -G Ninja -DQUORVEL_WITH_QT=OFF -DQUORVEL_WERROR=ON >/dev/null
 cmake --build "$prefix-noqt" -j "$jobs"
