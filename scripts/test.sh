@@ -72,10 +72,14 @@ for i in "${!pids[@]}"; do
 done
 [ "$failed" -eq 0 ]
 
-step "Windows cross-build (mingw-w64) of the non-Qt libraries, linked into one program"
+step "Windows cross-build (mingw-w64) of the non-Qt libraries, linked into one program with its resources"
 cmake -S "$root" -B "$prefix-mingw" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
       -DQUORVEL_WITH_QT=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_WERROR=ON >/dev/null
 cmake --build "$prefix-mingw" -j "$jobs"
+# The resources went in: version information (UTF-16 strings) and a resource section.
+strings -el -n 3 "$prefix-mingw/quorvel_link_check.exe" | grep -A1 -x ProductVersion |
+  grep -x "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$prefix-mingw/CMakeCache.txt")" >/dev/null
+x86_64-w64-mingw32-objdump -h "$prefix-mingw/quorvel_link_check.exe" | grep '\.rsrc' >/dev/null
 
 step "clang-tidy over src/"
 # The main build's compile database; its g++-only warning flags mean nothing to clang.
