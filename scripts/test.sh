@@ -46,7 +46,7 @@ ctest --test-dir "$prefix-asan" --output-on-failure -j "$jobs"
 
 step "libFuzzer targets, $fuzz_runs runs each on the seed corpus"
 cmake -S "$root" -B "$prefix-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_WERROR=ON \
+      -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_WERROR=ON \
       -DQUORVEL_SANITIZE=ON -DQUORVEL_FUZZ=ON -DQUORVEL_WITH_QT=OFF >/dev/null
 cmake --build "$prefix-fuzz" -j "$jobs" --target quorvel_fuzz
 fuzz_work=$(mktemp -d)
@@ -83,4 +83,9 @@ x86_64-w64-mingw32-objdump -h "$prefix-mingw/quorvel_link_check.exe" | grep '\.r
 
 step "clang-tidy over src/"
 # The main build's compile database; its g++-only warning flags mean nothing to clang.
-run-clang-tidy -quiet -p "$prefix" -j "$jobs" -extra-arg=-Wno-unknown-warning-option "$root/src/"
+# Each file's command line and the compiler's "N warnings generated." count (warnings of system
+# headers that clang-tidy then drops) say nothing; findings still show and fail the step.
+# The count comes on stderr, the command line on stdout just before the file's findings.
+run-clang-tidy -quiet -p "$prefix" -j "$jobs" -extra-arg=-Wno-unknown-warning-option "$root/src/" \
+    2> >(grep -v -E '^[0-9]+ warnings? generated\.$' >&2) |
+  sed -E -e 's/^((\x1b\[[0-9;]*m)*)clang-tidy(-[0-9]+)? --use-color .*$/\1/' -e '/^$/d'

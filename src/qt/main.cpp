@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     // QApplication keeps references to these for its whole life and removes what it reads.
     std::vector<std::string> qtStrings = line.qtArguments;
     std::vector<char*> qtArgv;
+    qtArgv.reserve(qtStrings.size() + 1);
     for (std::string& argument : qtStrings)
         qtArgv.push_back(argument.data());
     qtArgv.push_back(nullptr);
