@@ -399,8 +399,8 @@ void FormView::syncLook(forms::Control& control, QWidget& widget) {
         if (!plainFont || control.kind() == Kind::Form)
             widget.setFont(qtFont(look.font));
         if (!plainColours) {
-            widget.setPalette(
-                qtPalette(look.font.color, look.background, backgroundRoleOf(control.kind())));
+            applyColours(widget, look.font.color, look.background,
+                         backgroundRoleOf(control.kind()));
         }
         if (look.background != forms::Color::Default && control.kind() != Kind::Form) {
             widget.setAutoFillBackground(true);

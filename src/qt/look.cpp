@@ -1,9 +1,12 @@
 #include "qt/look.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -50,7 +53,51 @@ QString availableFamily(const QString& family) {
     return choice;
 }
 
+// The model's colours of a widget that has its own, kept on it so that a new desktop palette can
+// be followed.
+constexpr const char* kTextColour = "quorvelTextColour";
+constexpr const char* kBackgroundColour = "quorvelBackgroundColour";
+constexpr const char* kBackgroundRole = "quorvelBackgroundRole";
+
+// Gives every widget with colours of its own a palette made afresh from the desktop's new one,
+// so that fixed colours are chosen for the palette in use (a theme may switch while we run).
+class PaletteFollower : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Qt tells the application itself and the windows, not each widget inside them.
+        if (event->type() == QEvent::ApplicationPaletteChange &&
+            watched == QApplication::instance()) {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                const QVariant text = widget->property(kTextColour);
+                if (!text.isValid())
+                    continue;
+                widget->setPalette(qtPalette(
+                    static_cast<forms::Color>(text.toInt()),
+                    static_cast<forms::Color>(widget->property(kBackgroundColour).toInt()),
+                    static_cast<QPalette::ColorRole>(widget->property(kBackgroundRole).toInt())));
+            }
+        }
+        return false;
+    }
+};
+
 }  // namespace
+
+void followDesktopPalette() {
+    QApplication::instance()->installEventFilter(
+        new PaletteFollower(QApplication::instance()));  // the application owns it
+}
+
+void applyColours(QWidget& widget, forms::Color text, forms::Color background,
+                  QPalette::ColorRole backgroundRole) {
+    widget.setProperty(kTextColour, static_cast<int>(text));
+    widget.setProperty(kBackgroundColour, static_cast<int>(background));
+    widget.setProperty(kBackgroundRole, static_cast<int>(backgroundRole));
+    widget.setPalette(qtPalette(text, background, backgroundRole));
+}
 
 void installFontSubstitutions() {
     for (const auto& entry : kSubstitutions) {

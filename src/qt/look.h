@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QWidget>
 #include <vector>
 
 #include "forms/geometry.h"
@@ -35,5 +36,11 @@ QColor qtColor(forms::Color color);
 // alone so that a disabled control still looks disabled. On a dark palette the text colour is
 // made readable on its background (readableOn); on a light one the colours are used as they are.
 QPalette qtPalette(forms::Color text, forms::Color background, QPalette::ColorRole backgroundRole);
+
+// Sets qtPalette's palette on `widget`; once followDesktopPalette has run, the palette is made
+// again whenever the application's palette changes (a desktop theme switched while we run).
+void followDesktopPalette();
+void applyColours(QWidget& widget, forms::Color text, forms::Color background,
+                  QPalette::ColorRole backgroundRole);
 
 }  // namespace quorvel::qt

@@ -231,6 +231,25 @@ TEST_F(LightDesktop, FixedColoursAreUsedAsTheyAre) {
     }
 }
 
+TEST_F(LightDesktop, ColoursFollowAPaletteSwitchedWhileRunning) {
+    session->aboutWindow();
+    const QPalette light = QApplication::palette();
+    const auto linkColour = [this] {
+        const QWidget* w = widgetOf(about().Label2);
+        return w->palette().color(QPalette::Active, w->foregroundRole());
+    };
+    QApplication::setPalette(darkPalette());
+    runLoopBriefly();
+    EXPECT_GE(contrastRatio(linkColour(), QColor(0x42, 0x42, 0x45)), kReadableContrast)
+        << linkColour().name().toStdString();
+    const auto strip = textPairOf(*widgetOf(form().ToolTip));
+    ASSERT_TRUE(strip);
+    EXPECT_GE(contrastRatio(strip->text, strip->background), kReadableContrast);
+    QApplication::setPalette(light);
+    runLoopBriefly();
+    EXPECT_EQ(linkColour(), QColor(0, 0, 0x80)) << "back on the light palette, navy again";
+}
+
 TEST_F(LightDesktop, AThemesFontDoesNotReachTheLayout) {
     for (std::size_t page = 0; page < 3; ++page)
         showPage(page);
