@@ -10,9 +10,10 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-de
 for group in "$@"; do
   case $group in
     build) ;;
-    gui) packages+=(xvfb xdotool x11-utils imagemagick xauth desktop-file-utils appstream qt6ct) ;;
+    gui) packages+=(xvfb xdotool x11-utils imagemagick xauth desktop-file-utils appstream qt6ct
+                    fonts-dejavu-core) ;;
     extra) packages+=(clang libclang-rt-dev clang-tidy g++-mingw-w64-x86-64-posix libbenchmark-dev
-                      util-linux dpkg-dev file) ;;
+                      util-linux dpkg-dev) ;;
     *) echo "setup-deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

@@ -15,7 +15,8 @@ namespace quorvel {
 namespace {
 
 // Qt's own options (QGuiApplication and QApplication), without the leading dash. Those in the
-// first list take the next argument as their value unless it is attached with "=".
+// first list take the next argument as their value; Qt reads an attached "=value" only for the
+// style options.
 constexpr std::array<std::string_view, 14> kQtOptionsWithValue = {
     "platform",     "platformpluginpath", "platformtheme", "plugin",     "qwindowgeometry",
     "qwindowtitle", "qwindowicon",        "style",         "stylesheet", "session",
@@ -24,6 +25,8 @@ constexpr std::array<std::string_view, 14> kQtOptionsWithValue = {
 constexpr std::array<std::string_view, 5> kQtFlags = {
     "reverse", "widgetcount", "sync", "nograb", "dograb",
 };
+
+constexpr std::array<std::string_view, 2> kQtOptionsWithAttachedValue = {"style", "stylesheet"};
 
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& list, std::string_view name) {
@@ -72,7 +75,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             const std::string_view name = option.substr(0, option.find('='));
             if (contains(kQtFlags, option)) {
                 result.qtArguments.push_back(argument);
-            } else if (contains(kQtOptionsWithValue, name)) {
+            } else if (contains(kQtOptionsWithValue, option) ||
+                       (name.size() < option.size() &&
+                        contains(kQtOptionsWithAttachedValue, name))) {
                 result.qtArguments.push_back(argument);
                 if (name.size() == option.size()) {
                     if (i + 1 == arguments.size())

@@ -38,7 +38,12 @@ TEST(ParseCommandLine, FormsThatAreAccepted) {
         {{"-style", "fusion", "dir"}, Action::Run, "dir", {"-style", "fusion"}, false},
         {{"--style=fusion"}, Action::Run, "", {"--style=fusion"}, false},
         {{"-platform", "offscreen"}, Action::Run, "", {"-platform", "offscreen"}, true},
-        {{"--platform=xcb", "-reverse"}, Action::Run, "", {"--platform=xcb", "-reverse"}, true},
+        {{"--platform", "xcb", "-reverse"},
+         Action::Run,
+         "",
+         {"--platform", "xcb", "-reverse"},
+         true},
+        {{"-stylesheet=dark.qss"}, Action::Run, "", {"-stylesheet=dark.qss"}, false},
         // The value of a Qt option is never taken for the game directory.
         {{"-platformtheme", "qt6ct", "-qwindowtitle", "x y"},
          Action::Run,
@@ -71,6 +76,8 @@ TEST(ParseCommandLine, FormsThatAreRefused) {
         {{"a", "b"}, "one game directory at most, got 2"},
         {{"-style"}, "option -style needs a value"},
         {{"dir", "--platform"}, "option --platform needs a value"},
+        // Qt takes no attached value but for the style options: it would ignore this one.
+        {{"-platform=xcb"}, "unknown option -platform=xcb"},
     };
     for (const auto& [arguments, error] : cases) {
         Strings all{"quorvel"};
