@@ -28,7 +28,12 @@ pids=()
 cleanup() { kill "${pids[@]}" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 
-rm -rf /tmp/qdemo && mkdir -p /tmp/qdemo/kraze/bots /tmp/qdemo/cnbot/botdef
+# The start reads only the settings file; without one every setting has its default.
+mkdir -p /tmp/qdemo/kraze/bots /tmp/qdemo/cnbot/botdef
+if [ -e /tmp/qdemo/Quorvel.qvl ]; then
+  echo "screenshots.sh: /tmp/qdemo/Quorvel.qvl would change the pictures; remove it first" >&2
+  exit 2
+fi
 display=:$(( 40 + RANDOM % 50 ))
 Xvfb "$display" -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
 pids+=($!)
