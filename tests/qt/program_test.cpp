@@ -162,10 +162,9 @@ TEST(Program, StartsInTheGameDirectoryGiven) {
     fs::create_directory(scratch);
     Environment changes = kNoDisplay;
     const pid_t pid = start({"-platform", "offscreen", gameDir.string()}, changes, scratch);
-    // The window is up once the main window's settings file has been looked for; wait for the
-    // program to settle rather than for a fixed time.
+    // Polled: a sanitizer build starts slowly. Then it must still be running (its window open).
     fs::path cwd;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 400; ++i) {
         std::error_code error;
         cwd = fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd", error);
         int raw = 0;
