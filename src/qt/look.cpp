@@ -220,6 +220,20 @@ QPalette qtPalette(forms::Color text, forms::Color background, QPalette::ColorRo
             palette.setColor(group, backgroundRole, qtColor(background));
         }
     }
+    // A dark theme's grey for controls out of use is often too dim to read (#808080 on #424245 is
+    // 2.5:1). It is lightened just enough, so a disabled control still reads as disabled. Set on
+    // a window, it reaches every widget inside that keeps the disabled group of its window.
+    if (isDarkPalette(system)) {
+        std::vector<QColor> behind;
+        for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            behind.push_back(system.color(QPalette::Disabled, role));
+        if (background != forms::Color::Default)
+            behind.push_back(qtColor(background));
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            palette.setColor(QPalette::Disabled, role,
+                             readableOn(system.color(QPalette::Disabled, role), behind));
+        }
+    }
     return palette;
 }
 

@@ -34,7 +34,8 @@ QColor qtColor(forms::Color color);
 // is not the ordinary window text, and the background, when one is given, in `backgroundRole`
 // only (a window's colour must not reach the fields inside it). The disabled group is left
 // alone so that a disabled control still looks disabled. On a dark palette the text colour is
-// made readable on its background (readableOn); on a light one the colours are used as they are.
+// made readable on its background (readableOn), and so is the theme's disabled text colour; on
+// a light one the colours are used as they are.
 QPalette qtPalette(forms::Color text, forms::Color background, QPalette::ColorRole backgroundRole);
 
 // Sets qtPalette's palette on `widget`; once followDesktopPalette has run, the palette is made

@@ -71,7 +71,8 @@ TEST(ReadableOn, KeepsWhatReadsAndMendsWhatDoesNot) {
     }
 }
 
-// A dark scheme as a desktop theme sets it (the colours of qt6ct's "darker" scheme).
+// A dark scheme as a desktop theme sets it (the colours of qt6ct's "darker" scheme, all three
+// groups).
 QPalette darkPalette() {
     QPalette p;
     const std::pair<QPalette::ColorRole, QColor> roles[] = {
@@ -93,9 +94,12 @@ QPalette darkPalette() {
         {QPalette::LinkVisited, QColor(0xa7, 0x0b, 0x06)},
     };
     for (const auto& [role, color] : roles) {
-        for (const auto group : {QPalette::Active, QPalette::Inactive})
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
             p.setColor(group, role, color);
     }
+    // Out of use: mid grey text, 2.5:1 on the buttons.
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
     return p;
 }
 
@@ -105,31 +109,31 @@ struct TextPair {
     QColor background;
 };
 
+// A control out of use draws with the disabled colours.
 std::optional<TextPair> textPairOf(const QWidget& w) {
-    const QPalette& p = w.palette();
-    const auto behind = [&w] {
+    const QPalette::ColorGroup g = w.isEnabled() ? QPalette::Active : QPalette::Disabled;
+    QPalette p = w.palette();
+    p.setCurrentColorGroup(g);
+    const auto behind = [&w, g] {
         for (const QWidget* at = &w; at != nullptr; at = at->parentWidget()) {
             if (at->autoFillBackground() || at->isWindow())
-                return at->palette().color(QPalette::Active, at->backgroundRole());
+                return at->palette().color(g, at->backgroundRole());
         }
         return QColor();
     };
     // A group frame clears the place of its caption with the window colour.
     if (dynamic_cast<const GroupFrame*>(&w) != nullptr)
-        return TextPair{p.color(QPalette::Active, QPalette::WindowText),
-                        p.color(QPalette::Active, QPalette::Window)};
+        return TextPair{p.color(g, QPalette::WindowText), p.color(g, QPalette::Window)};
     if (dynamic_cast<const BevelPanel*>(&w) != nullptr)
-        return TextPair{p.color(QPalette::Active, QPalette::WindowText), behind()};
+        return TextPair{p.color(g, QPalette::WindowText), behind()};
     if (dynamic_cast<const QLineEdit*>(&w) != nullptr || dynamic_cast<const QPlainTextEdit*>(&w) ||
         dynamic_cast<const QAbstractSpinBox*>(&w) != nullptr)
-        return TextPair{p.color(QPalette::Active, QPalette::Text),
-                        p.color(QPalette::Active, QPalette::Base)};
+        return TextPair{p.color(g, QPalette::Text), p.color(g, QPalette::Base)};
     if (dynamic_cast<const QPushButton*>(&w) != nullptr || dynamic_cast<const QComboBox*>(&w))
-        return TextPair{p.color(QPalette::Active, QPalette::ButtonText),
-                        p.color(QPalette::Active, QPalette::Button)};
+        return TextPair{p.color(g, QPalette::ButtonText), p.color(g, QPalette::Button)};
     if (dynamic_cast<const QLabel*>(&w) != nullptr || dynamic_cast<const QAbstractButton*>(&w) ||
         dynamic_cast<const QGroupBox*>(&w) != nullptr || dynamic_cast<const QTabBar*>(&w))
-        return TextPair{p.color(QPalette::Active, w.foregroundRole()), behind()};
+        return TextPair{p.color(g, w.foregroundRole()), behind()};
     return std::nullopt;
 }
 
@@ -175,20 +179,21 @@ private:
     QPalette saved_;
 };
 
-TEST_F(DarkTheme, EveryEnabledTextReadsOnItsBackground) {
+TEST_F(DarkTheme, EveryTextReadsOnItsBackground) {
     int measured = 0;
+    int disabled = 0;
     for (QWidget* w : everyWidget()) {
-        if (!w->isEnabled())
-            continue;  // a control out of use is drawn greyed out by the theme, on purpose
         const auto pair = textPairOf(*w);
         if (!pair)
             continue;
         ++measured;
+        disabled += w->isEnabled() ? 0 : 1;
         EXPECT_GE(contrastRatio(pair->text, pair->background), kReadableContrast)
             << describe(*w) << ": " << pair->text.name().toStdString() << " on "
             << pair->background.name().toStdString();
     }
     EXPECT_GT(measured, 50) << "the walk reached the widgets";
+    EXPECT_GT(disabled, 0) << "and the controls out of use (Kraze mode greys out ColdNight's)";
 }
 
 TEST_F(DarkTheme, TheStripAndTheLinksInParticular) {
