@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages Quorvel needs that are missing. Usage: setup-deps.sh [group...]
 #   build  compiler, CMake, Ninja, GoogleTest, Qt 6 Widgets (always included)
-#   gui    Xvfb, fonts and tools for screenshots and start-up measurements; D-Bus, AT-SPI and
-#          its Python bindings for the accessibility bus check
-#   extra  clang with libFuzzer, clang-tidy, mingw-w64, Google Benchmark (the full test run)
+#   gui    Xvfb, fonts and tools for screenshots, start-up measurements, themes and the menu
+#          files; D-Bus, AT-SPI and its Python bindings for the accessibility bus check
+#   extra  clang with libFuzzer, clang-tidy, mingw-w64, Google Benchmark, dpkg-dev (the full test run)
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev libgl-dev
@@ -11,10 +11,10 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-de
 for group in "$@"; do
   case $group in
     build) ;;
-    gui) packages+=(xvfb xdotool x11-utils imagemagick xauth dbus at-spi2-core python3-gi
-                    gir1.2-atspi-2.0) ;;
+    gui) packages+=(xvfb xdotool x11-utils imagemagick xauth desktop-file-utils appstream qt6ct
+                    fonts-dejavu-core dbus at-spi2-core python3-gi gir1.2-atspi-2.0) ;;
     extra) packages+=(clang libclang-rt-dev clang-tidy g++-mingw-w64-x86-64-posix libbenchmark-dev
-                      util-linux) ;;
+                      util-linux dpkg-dev) ;;
     *) echo "setup-deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

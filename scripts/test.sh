@@ -25,6 +25,13 @@ cmake -S "$root" -B "$prefix" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORV
 cmake --build "$prefix" -j "$jobs"
 ctest --test-dir "$prefix" --output-on-failure -j "$jobs"
 
+step "install into a temporary prefix, Debian package, the unpacked program"
+"$root/packaging/check-package.sh" "$prefix"
+
+step "screenshots under Xvfb: light and dark (qt6ct) windows pixel for pixel as in docs/"
+"$root/scripts/screenshots.sh" --check "$prefix/quorvel" "$prefix/screenshots"
+"$root/scripts/screenshots.sh" --dark --check "$prefix/quorvel" "$prefix/screenshots"
+
 step "build and tests without Qt"
 cmake -S "$root" -B "$prefix-noqt" -G Ninja -DQUORVEL_WITH_QT=OFF -DQUORVEL_WERROR=ON >/dev/null
 cmake --build "$prefix-noqt" -j "$jobs"
@@ -42,7 +49,7 @@ ctest --test-dir "$prefix-asan" --output-on-failure -j "$jobs"
 
 step "libFuzzer targets, $fuzz_runs runs each on the seed corpus"
 cmake -S "$root" -B "$prefix-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_WERROR=ON \
+      -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_WERROR=ON \
       -DQUORVEL_SANITIZE=ON -DQUORVEL_FUZZ=ON -DQUORVEL_WITH_QT=OFF >/dev/null
 cmake --build "$prefix-fuzz" -j "$jobs" --target quorvel_fuzz
 fuzz_work=$(mktemp -d)
@@ -68,11 +75,20 @@ for i in "${!pids[@]}"; do
 done
 [ "$failed" -eq 0 ]
 
-step "Windows cross-build (mingw-w64) of the non-Qt libraries, linked into one program"
+step "Windows cross-build (mingw-w64) of the non-Qt libraries, linked into one program with its resources"
 cmake -S "$root" -B "$prefix-mingw" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
       -DQUORVEL_WITH_QT=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_WERROR=ON >/dev/null
 cmake --build "$prefix-mingw" -j "$jobs"
+# The resources went in: version information (UTF-16 strings) and a resource section.
+strings -el -n 3 "$prefix-mingw/quorvel_link_check.exe" | grep -A1 -x ProductVersion |
+  grep -x "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$prefix-mingw/CMakeCache.txt")" >/dev/null
+x86_64-w64-mingw32-objdump -h "$prefix-mingw/quorvel_link_check.exe" | grep '\.rsrc' >/dev/null
 
 step "clang-tidy over src/"
 # The main build's compile database; its g++-only warning flags mean nothing to clang.
-run-clang-tidy -quiet -p "$prefix" -j "$jobs" -extra-arg=-Wno-unknown-warning-option "$root/src/"
+# Each file's command line and the compiler's "N warnings generated." count (warnings of system
+# headers that clang-tidy then drops) say nothing; findings still show and fail the step.
+# The count comes on stderr, the command line on stdout just before the file's findings.
+run-clang-tidy -quiet -p "$prefix" -j "$jobs" -extra-arg=-Wno-unknown-warning-option "$root/src/" \
+    2> >(grep -v -E '^[0-9]+ warnings? generated\.$' >&2) |
+  sed -E -e 's/^((\x1b\[[0-9;]*m)*)clang-tidy(-[0-9]+)? --use-color .*$/\1/' -e '/^$/d'

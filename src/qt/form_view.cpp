@@ -396,11 +396,13 @@ void FormView::syncLook(forms::Control& control, QWidget& widget) {
                                   control.background() == forms::Color::Default;
         look.font = control.font();
         look.background = control.background();
-        if (!plainFont)
+        // A window always holds its font itself: its widgets inherit it from the window and not
+        // from the application, whose font a desktop theme replaces after start-up.
+        if (!plainFont || control.kind() == Kind::Form)
             widget.setFont(qtFont(look.font));
         if (!plainColours) {
-            widget.setPalette(
-                qtPalette(look.font.color, look.background, backgroundRoleOf(control.kind())));
+            applyColours(widget, look.font.color, look.background,
+                         backgroundRoleOf(control.kind()));
         }
         if (look.background != forms::Color::Default && control.kind() != Kind::Form) {
             widget.setAutoFillBackground(true);

@@ -8,52 +8,14 @@ namespace quorvel::qt {
 
 namespace {
 
-// XPM: width height colours chars-per-pixel, then the palette, then the rows.
-const char* const kCrosshair[] = {
-    "32 32 5 1",
-    ". c None",
-    "k c #000000",
-    "r c #800000",
-    "R c #FF0000",
-    "w c #FFFFFF",
-    "................................",
-    "...............kk...............",
-    "...............kk...............",
-    "............kkkwwkkk............",
-    "..........kkkrrwwrrkkk..........",
-    "........kkrrrrrwwrrrrrkk........",
-    ".......kkrrrkkkwwkkkrrrkk.......",
-    "......kkrrkk...kk...kkrrkk......",
-    ".....kkrrk.....kk.....krrkk.....",
-    ".....krrk......kk......krrk.....",
-    "....krrk.......kk.......krrk....",
-    "....krrk.......kk.......krrk....",
-    "...kkrk........kk........krkk...",
-    "...krrk..................krrk...",
-    "...krrk........RR........krrk...",
-    ".kkwwwwkkkkkk.RRRR.kkkkkkwwwwkk.",
-    ".kkwwwwkkkkkk.RRRR.kkkkkkwwwwkk.",
-    "...krrk........RR........krrk...",
-    "...krrk..................krrk...",
-    "...kkrk........kk........krkk...",
-    "....krrk.......kk.......krrk....",
-    "....krrk.......kk.......krrk....",
-    ".....krrk......kk......krrk.....",
-    ".....kkrrk.....kk.....krrkk.....",
-    "......kkrrkk...kk...kkrrkk......",
-    ".......kkrrrkkkwwkkkrrrkk.......",
-    "........kkrrrrrwwrrrrrkk........",
-    "..........kkkrrwwrrkkk..........",
-    "............kkkwwkkk............",
-    "...............kk...............",
-    "...............kk...............",
-    "................................",
-};
+// XPM: width height colours chars-per-pixel, then the palette, then the rows. The same file is
+// the source of the icon files that are installed (packaging/make-icons.sh).
+#include "qt/icon.xpm"  // NOLINT(bugprone-suspicious-include): the picture is C source
 
 }  // namespace
 
 QIcon programIcon() {
-    static const QIcon icon{QPixmap(kCrosshair)};
+    static const QIcon icon{QPixmap(quorvel_icon)};
     return icon;
 }
 

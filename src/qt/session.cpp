@@ -13,6 +13,7 @@ void prepareApplication() {
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setStyle(new CompactStyle);  // the application owns its style
     installFontSubstitutions();
+    followDesktopPalette();
     QApplication::setFont(qtFont(forms::Font{}));
     QApplication::setWindowIcon(programIcon());
 }

@@ -11,7 +11,8 @@
 
 namespace quorvel::qt {
 
-// Application-wide set-up before any window: name, font substitutes, default font, icon.
+// Application-wide set-up before any window: name, font substitutes, default font, icon, and
+// colours that follow a change of the desktop's palette.
 void prepareApplication();
 
 // The About dialog's contacts as configured in the build.

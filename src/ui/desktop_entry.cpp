@@ -1,0 +1,200 @@
+#include "ui/desktop_entry.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+#include "platform/app_error.h"
+
+namespace quorvel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool validUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        std::uint32_t point = 0;
+        if (lead < 0x80) {
+            length = 1;
+            point = lead;
+        } else if ((lead & 0xE0U) == 0xC0U) {
+            length = 2;
+            point = lead & 0x1FU;
+        } else if ((lead & 0xF0U) == 0xE0U) {
+            length = 3;
+            point = lead & 0x0FU;
+        } else if ((lead & 0xF8U) == 0xF0U) {
+            length = 4;
+            point = lead & 0x07U;
+        } else {
+            return false;
+        }
+        if (i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0U) != 0x80U)
+                return false;
+            point = (point << 6U) | (next & 0x3FU);
+        }
+        // Overlong forms, surrogates and values past Unicode's end are not UTF-8 either.
+        constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (point < kSmallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// A string value: backslash and control characters escaped, leading blanks kept as \s (readers
+// drop blanks after the "=").
+std::string escapeValue(std::string_view text) {
+    std::string out;
+    bool leading = true;
+    for (const char c : text) {
+        if (leading && c == ' ') {
+            out += "\\s";
+            continue;
+        }
+        leading = false;
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// One argument of an Exec line: quoted when it holds a reserved character, with the characters
+// that stay special inside quotes escaped, and "%" doubled so that no field code is read in it.
+std::string execArgument(std::string_view argument) {
+    constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+    const bool quote =
+        argument.empty() || argument.find_first_of(kReserved) != std::string_view::npos;
+    std::string out;
+    if (quote)
+        out += '"';
+    for (const char c : argument) {
+        if (quote && (c == '"' || c == '`' || c == '$' || c == '\\'))
+            out += '\\';
+        if (c == '%')
+            out += '%';
+        out += c;
+    }
+    if (quote)
+        out += '"';
+    return out;
+}
+
+std::uint32_t fnv1a(std::string_view text) {
+    std::uint32_t hash = 2166136261U;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619U;
+    }
+    return hash;
+}
+
+}  // namespace
+
+std::string desktopEntryText(const std::string& gameDir, const std::string& executable) {
+    if (!validUtf8(gameDir))
+        throw AppError("the game directory's name is not UTF-8 text, which a menu entry needs");
+    if (!validUtf8(executable))
+        throw AppError("the program's path is not UTF-8 text, which a menu entry needs");
+    const std::string name = fs::path(gameDir).filename().string();
+    std::string text = "[Desktop Entry]\n";
+    text += "Type=Application\n";
+    text += "Name=" + escapeValue("Quorvel: " + (name.empty() ? gameDir : name)) + "\n";
+    text += "Comment=" + escapeValue("Kingpin bot match launcher in " + gameDir) + "\n";
+    text += "Icon=quorvel\n";
+    text += "Exec=" + escapeValue(execArgument(executable) + " " + execArgument(gameDir)) + "\n";
+    text += "Path=" + escapeValue(gameDir) + "\n";
+    text += "Terminal=false\n";
+    text += "Categories=Game;ActionGame;\n";
+    return text;
+}
+
+std::string applicationsFolder(const char* xdgDataHome, const char* home) {
+    // The base directory specification ignores a relative XDG_DATA_HOME.
+    if (xdgDataHome != nullptr && fs::path(xdgDataHome).is_absolute())
+        return (fs::path(xdgDataHome) / "applications").string();
+    if (home != nullptr && *home != '\0')
+        return (fs::path(home) / ".local" / "share" / "applications").string();
+    throw AppError("neither XDG_DATA_HOME nor HOME is set, so there is no applications folder");
+}
+
+std::string desktopEntryFileName(const std::string& gameDir) {
+    std::string stem;
+    for (const char c : fs::path(gameDir).filename().string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                           (byte >= '0' && byte <= '9') || c == '-' || c == '_';
+        stem += plain ? c : '_';
+    }
+    char hash[9];
+    std::snprintf(hash, sizeof hash, "%08x", static_cast<unsigned>(fnv1a(gameDir)));
+    return "quorvel-" + (stem.empty() ? std::string() : stem + "-") + hash + ".desktop";
+}
+
+std::string writeDesktopEntry(const std::string& folder, const std::string& gameDir,
+                              const std::string& executable) {
+    const std::string text = desktopEntryText(gameDir, executable);
+    const fs::path file = fs::path(folder) / desktopEntryFileName(gameDir);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        throw AppError("cannot create the folder " + folder + ": " + error.message());
+    // Written beside the entry and renamed over it, so a menu never reads half an entry.
+    const fs::path partial = file.string() + ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        if (out)
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            const std::string why = std::strerror(errno);
+            fs::remove(partial, error);
+            throw AppError("cannot write the menu entry " + file.string() + ": " + why);
+        }
+    }
+    fs::rename(partial, file, error);
+    if (error) {
+        const std::string why = error.message();
+        fs::remove(partial, error);
+        throw AppError("cannot write the menu entry " + file.string() + ": " + why);
+    }
+    return file.string();
+}
+
+std::string runningExecutable(const std::string& argv0) {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (!error)
+        return self.string();
+    const fs::path given = fs::absolute(argv0, error);
+    return error ? argv0 : given.lexically_normal().string();
+}
+
+}  // namespace quorvel
