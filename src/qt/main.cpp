@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "platform/current_dir.h"
 #include "platform/shell.h"
 #include "qt/session.h"
 #include "ui/command_line.h"
@@ -46,9 +46,11 @@ int main(int argc, char** argv) {
     }
     if (line.action == CommandLine::Action::DesktopEntry) {
         try {
+            // The menu entry names the directory by its bytes on disk, not by the program's
+            // Windows-1252 text of it.
             const std::string file = quorvel::writeDesktopEntry(
                 quorvel::applicationsFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")),
-                quorvel::currentDirectory(), quorvel::runningExecutable(argv[0]));
+                std::filesystem::current_path().string(), quorvel::runningExecutable(argv[0]));
             std::cout << "Menu entry written: " << file << '\n';
             return EXIT_SUCCESS;
         } catch (const std::exception& error) {
