@@ -1,0 +1,83 @@
+// An editable text field with a drop-down list.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStringList>
+
+#include "forms/choice_controls.h"
+#include "qt/text_codec.h"
+#include "qt/views/views.h"
+
+namespace quorvel::qt {
+
+namespace {
+
+QStringList itemsOf(const forms::ComboBox& combo) {
+    QStringList items;
+    for (const auto& item : combo.items())
+        items.append(fromAnsi(item));
+    return items;
+}
+
+QComboBox* makeBox(const forms::ComboBox& combo, QWidget& parent) {
+    auto* box = new QComboBox(&parent);
+    // Editable through our own line edit: setEditable(true) would also build the drop-down
+    // list's popup at once, which Qt otherwise builds when the list is first opened.
+    box->setLineEdit(new QLineEdit(box));
+    box->setCompleter(nullptr);  // typing "Le" must stay "Le"
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMaxVisibleItems(combo.dropDownRows());
+    return box;
+}
+
+class ComboView : public ControlView {
+public:
+    ComboView(ViewHost& host, forms::ComboBox& combo, QWidget& parent)
+        : ControlView(host, makeBox(combo, parent)), combo_(combo) {}
+
+    void connectInput() override {
+        QObject::connect(
+            box().lineEdit(), &QLineEdit::textEdited, &box(),
+            [this](const QString& text) { host_.user([&] { combo_.userEdit(toAnsi(text)); }); });
+        QObject::connect(&box(), &QComboBox::activated, &box(), [this](int index) {
+            if (index < 0)
+                return;
+            userThenSync([&] { combo_.userChoose(static_cast<std::size_t>(index)); });
+        });
+    }
+
+    void sync() override {
+        QComboBox& shown = box();
+        const QSignalBlocker blocker(&shown);
+        const QStringList items = itemsOf(combo_);
+        QStringList current;
+        for (int i = 0; i < shown.count(); ++i)
+            current.append(shown.itemText(i));
+        const QString text = fromAnsi(combo_.text());
+        if (current != items) {
+            shown.clear();
+            shown.addItems(items);
+        }
+        const int match = shown.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (match >= 0 && match != shown.currentIndex())
+            shown.setCurrentIndex(match);
+        if (shown.lineEdit()->text() != text)
+            shown.setEditText(text);
+    }
+
+    QPalette::ColorRole backgroundRole() const override { return QPalette::Base; }
+
+private:
+    QComboBox& box() const { return static_cast<QComboBox&>(widget()); }
+    forms::ComboBox& combo_;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlView> makeComboView(ViewHost& host, forms::Control& control,
+                                           QWidget& parent) {
+    return std::make_unique<ComboView>(host, static_cast<forms::ComboBox&>(control), parent);
+}
+
+}  // namespace quorvel::qt
