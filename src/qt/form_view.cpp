@@ -58,6 +58,26 @@ FormView::FormView(forms::Application& app, forms::Form& form) : app_(app), form
         raw->setObserver([this, raw] { sync(*raw); });
     }
     buildReady();
+    focusFirstNonLink();
+}
+
+// Links are reached with Tab, yet a window first focuses its first other control, as it did
+// when links took no focus: the About dialog opens on its button.
+void FormView::focusFirstNonLink() {
+    bool linkFirst = false;
+    for (QWidget* next = window_->nextInFocusChain(); next != window_.get();
+         next = next->nextInFocusChain()) {
+        if (!(next->focusPolicy() & Qt::TabFocus))
+            continue;
+        const auto* label = dynamic_cast<const ClickLabel*>(next);
+        if (label != nullptr && label->isLink()) {
+            linkFirst = true;
+            continue;
+        }
+        if (linkFirst)
+            next->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 FormView::~FormView() {
@@ -200,6 +220,10 @@ void FormView::syncLook(forms::Control& control, QWidget& widget, const ControlV
             widget.setAutoFillBackground(true);
         }
     }
+    // Assistive tools read the control's hint as its description.
+    const QString description = fromAnsi(control.longHint());
+    if (widget.accessibleDescription() != description)
+        widget.setAccessibleDescription(description);
     if (fresh || look.enabled != control.enabled()) {
         look.enabled = control.enabled();
         widget.setEnabled(look.enabled);

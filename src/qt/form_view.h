@@ -29,7 +29,7 @@ public:
     forms::Form& form() const { return form_; }
     QWidget& window() const { return *window_; }
     // The widget standing for the control, or null while its page has not been shown yet.
-    QWidget* widgetOf(const forms::Control& control) const;
+    QWidget* widgetOf(const forms::Control& control) const override;
     // The control a widget of this window stands for, or null.
     forms::Control* controlOf(const QWidget* widget) const;
 
@@ -38,6 +38,7 @@ private:
     // whose page has been opened; then orders the keyboard and syncs the new widgets.
     void buildReady();
     bool ready(const forms::Control& control) const;
+    void focusFirstNonLink();
     void orderFocus(const std::vector<forms::Control*>& built);
     QWidget* anchorBefore(QWidget& previous, const QWidget& widget) const;
     void sync(forms::Control& control);

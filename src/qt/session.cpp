@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "qt/accessibility.h"
 #include "qt/compact_style.h"
 #include "qt/icon.h"
 #include "qt/look.h"
@@ -14,6 +15,7 @@ void prepareApplication() {
     installFontSubstitutions();
     QApplication::setFont(qtFont(forms::Font{}));
     QApplication::setWindowIcon(programIcon());
+    installAccessibility();
 }
 
 Session::Session(Shell& shell, const AboutContacts& contacts)

@@ -1,10 +1,10 @@
 // A check box whose state is the model's.
 
-#include <QCheckBox>
 #include <QSignalBlocker>
 
 #include "forms/choice_controls.h"
 #include "qt/text_codec.h"
+#include "qt/views/choice_buttons.h"
 #include "qt/views/views.h"
 
 namespace quorvel::qt {
@@ -14,13 +14,16 @@ namespace {
 class CheckView : public ControlView {
 public:
     CheckView(ViewHost& host, forms::CheckBox& check, QWidget& parent)
-        : ControlView(host, new QCheckBox(&parent)), check_(check) {}
+        : ControlView(host, new ChoiceCheckBox(&parent)), check_(check) {}
 
     void connectInput() override {
-        // Qt has toggled the box already; the model toggles and decides, then the box shows
-        // the model's state again.
-        QObject::connect(&box(), &QCheckBox::clicked, &box(),
-                         [this] { userThenSync([&] { check_.userClick(); }); });
+        // Whatever toggled the box (mouse, space bar, an assistive tool's action or a plain
+        // toggle()), the model toggles and decides, then the box shows the model's state again.
+        // The box's own changes from sync are not heard: its signals are blocked then.
+        QObject::connect(&box(), &QCheckBox::toggled, &box(), [this](bool checked) {
+            if (checked != check_.checked())
+                userThenSync([&] { check_.userClick(); });
+        });
     }
 
     void sync() override {

@@ -1,5 +1,7 @@
 // An editable text field with a drop-down list.
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -30,6 +32,36 @@ QComboBox* makeBox(const forms::ComboBox& combo, QWidget& parent) {
     box->setMaxVisibleItems(combo.dropDownRows());
     return box;
 }
+
+// What assistive tools see of a combo box: named by its label, its value the text in the field,
+// and an action that opens the list.
+class ComboAccessible : public QAccessibleWidget {
+public:
+    explicit ComboAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value)
+            return box().lineEdit() != nullptr ? box().lineEdit()->text() : box().currentText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{QAccessibleActionInterface::showMenuAction()} +
+               QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name != QAccessibleActionInterface::showMenuAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        if (box().isEnabled())
+            box().showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QComboBox& box() const { return *static_cast<QComboBox*>(widget()); }
+};
 
 class ComboView : public ControlView {
 public:
@@ -74,6 +106,13 @@ private:
 };
 
 }  // namespace
+
+QAccessibleInterface* accessibleCombo(const QString& className, QObject* object) {
+    if (className != QLatin1String("QComboBox"))
+        return nullptr;
+    auto* box = qobject_cast<QComboBox*>(object);
+    return box != nullptr ? new ComboAccessible(box) : nullptr;
+}
 
 std::unique_ptr<ControlView> makeComboView(ViewHost& host, forms::Control& control,
                                            QWidget& parent) {

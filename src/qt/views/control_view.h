@@ -18,6 +18,8 @@ public:
     // Runs a user action as one run of the application's dispatcher, unless the window is going.
     virtual void user(const std::function<void()>& action) = 0;
     virtual bool alive() const = 0;
+    // The widget of another control of the window, or null while it is not built.
+    virtual QWidget* widgetOf(const forms::Control& control) const = 0;
     // The page control shows its active page: builds that page's controls on its first showing.
     virtual void showPage(const forms::PageControl& pages) = 0;
     // The page is built in the pass now running.

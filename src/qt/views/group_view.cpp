@@ -1,5 +1,8 @@
 // A group box: a frame with its caption in the top edge.
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+
 #include "forms/static_controls.h"
 #include "qt/text_codec.h"
 #include "qt/views/views.h"
@@ -23,6 +26,25 @@ private:
 };
 
 }  // namespace
+
+// A group box is a grouping named by its caption.
+class GroupAccessible : public QAccessibleWidget {
+public:
+    explicit GroupAccessible(GroupFrame* frame) : QAccessibleWidget(frame, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<GroupFrame*>(widget())->caption();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* accessibleGroup(const QString& className, QObject* object) {
+    if (className != QLatin1String("QWidget"))
+        return nullptr;
+    auto* frame = dynamic_cast<GroupFrame*>(object);
+    return frame != nullptr ? new GroupAccessible(frame) : nullptr;
+}
 
 std::unique_ptr<ControlView> makeGroupView(ViewHost& host, forms::Control& control,
                                            QWidget& parent) {

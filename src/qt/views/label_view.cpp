@@ -5,6 +5,7 @@
 
 #include "forms/static_controls.h"
 #include "qt/text_codec.h"
+#include "qt/views/caption_accessible.h"
 #include "qt/views/views.h"
 #include "qt/widgets.h"
 
@@ -27,6 +28,10 @@ public:
         if (view.text() != text)
             view.setText(text);
         view.setCursor(label_.handCursor() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        // A label that opens something when clicked is a link: the keyboard reaches it too.
+        view.setLink(label_.handCursor() && label_.onClick != nullptr);
+        if (label_.labelFor() != nullptr)
+            nameByLabel(view, host_.widgetOf(*label_.labelFor()), text);
         const QFontMetrics metrics = view.fontMetrics();
         const auto& bounds = label_.bounds();
         view.setGeometry(bounds.left, bounds.top, std::max(1, metrics.horizontalAdvance(text)),
@@ -42,6 +47,18 @@ private:
 };
 
 }  // namespace
+
+// A link reports itself as a link that its Press action opens; other labels are static text.
+QAccessibleInterface* accessibleLabel(const QString& className, QObject* object) {
+    if (className != QLatin1String("QLabel"))
+        return nullptr;
+    auto* label = dynamic_cast<ClickLabel*>(object);
+    if (label == nullptr)
+        return nullptr;
+    return new CaptionAccessible(
+        label, [label] { return label->isLink() ? QAccessible::Link : QAccessible::StaticText; },
+        [label] { return label->text(); }, [label] { label->activate(); });
+}
 
 std::unique_ptr<ControlView> makeLabelView(ViewHost& host, forms::Control& control,
                                            QWidget& parent) {

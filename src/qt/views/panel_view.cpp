@@ -2,6 +2,7 @@
 
 #include "forms/static_controls.h"
 #include "qt/text_codec.h"
+#include "qt/views/caption_accessible.h"
 #include "qt/views/views.h"
 #include "qt/widgets.h"
 
@@ -17,7 +18,11 @@ public:
     void sync() override {
         auto& shown = static_cast<BevelPanel&>(widget());
         shown.setLook(panel_.outerBevel(), panel_.innerBevel(), panel_.singleBorder());
-        shown.setCaption(fromAnsi(panel_.caption()));
+        shown.setStatus(panel_.isStatus());
+        const QString caption = fromAnsi(panel_.caption());
+        shown.setCaption(caption);
+        if (panel_.labelFor() != nullptr)
+            nameByLabel(shown, host_.widgetOf(*panel_.labelFor()), caption);
     }
 
 private:
@@ -25,6 +30,20 @@ private:
 };
 
 }  // namespace
+
+// A label panel or strip is static text; the status strip a status bar, whose new caption
+// assistive tools hear as a change of its name.
+QAccessibleInterface* accessiblePanel(const QString& className, QObject* object) {
+    if (className != QLatin1String("QLabel"))
+        return nullptr;
+    auto* panel = dynamic_cast<BevelPanel*>(object);
+    if (panel == nullptr)
+        return nullptr;
+    return new CaptionAccessible(
+        panel,
+        [panel] { return panel->isStatus() ? QAccessible::StatusBar : QAccessible::StaticText; },
+        [panel] { return panel->caption(); });
+}
 
 std::unique_ptr<ControlView> makePanelView(ViewHost& host, forms::Control& control,
                                            QWidget& parent) {

@@ -1,30 +1,28 @@
 // A radio button; the model decides which button of a group is checked.
 
-#include <QRadioButton>
 #include <QSignalBlocker>
 
 #include "forms/choice_controls.h"
 #include "qt/text_codec.h"
+#include "qt/views/choice_buttons.h"
 #include "qt/views/views.h"
 
 namespace quorvel::qt {
 
 namespace {
 
-QRadioButton* makeButton(QWidget& parent) {
-    auto* radio = new QRadioButton(&parent);
-    radio->setAutoExclusive(false);  // the model decides which one is checked
-    return radio;
-}
-
 class RadioView : public ControlView {
 public:
     RadioView(ViewHost& host, forms::RadioButton& radio, QWidget& parent)
-        : ControlView(host, makeButton(parent)), radio_(radio) {}
+        : ControlView(host, new ChoiceRadioButton(&parent)), radio_(radio) {}
 
     void connectInput() override {
-        QObject::connect(&button(), &QRadioButton::clicked, &button(),
-                         [this] { userThenSync([&] { radio_.userClick(); }); });
+        // Whatever changed the button, it is a click for the model: checking an unchecked button
+        // checks it and runs its handler; unchecking the checked one is refused.
+        QObject::connect(&button(), &QRadioButton::toggled, &button(), [this](bool checked) {
+            if (checked != radio_.checked())
+                userThenSync([&] { radio_.userClick(); });
+        });
     }
 
     void sync() override {

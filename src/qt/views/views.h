@@ -1,6 +1,8 @@
 #pragma once
 // The view of each kind of control, chosen once by the control's kind.
 
+#include <QAccessibleInterface>
+#include <QString>
 #include <QWidget>
 #include <memory>
 
@@ -36,5 +38,14 @@ std::unique_ptr<ControlView> makeBevelView(ViewHost& host, forms::Control& contr
                                            QWidget& parent);
 std::unique_ptr<ControlView> makePlainView(ViewHost& host, forms::Control& control,
                                            QWidget& parent);
+
+// The accessible interfaces of the kinds that need their own; each is null for an object that
+// is not of its kind. `className` is the class Qt asks about, from the most derived one up.
+QAccessibleInterface* accessibleSpin(const QString& className, QObject* object);
+QAccessibleInterface* accessibleCombo(const QString& className, QObject* object);
+QAccessibleInterface* accessibleGroup(const QString& className, QObject* object);
+QAccessibleInterface* accessibleTabBar(const QString& className, QObject* object);
+QAccessibleInterface* accessiblePanel(const QString& className, QObject* object);
+QAccessibleInterface* accessibleLabel(const QString& className, QObject* object);
 
 }  // namespace quorvel::qt
