@@ -197,6 +197,24 @@ TEST_F(Accessibility, RadioActionsKeepOneModeChecked) {
     EXPECT_TRUE(form().DMNormal.checked());
 }
 
+// Text set by an assistive tool (Qt's editable-text interface sets it without an edit signal)
+// is a user edit; a read-only field keeps the model's text.
+TEST_F(Accessibility, TextSetFromOutsideTheKeyboardReachesTheModelOrIsRefused) {
+    QAccessibleEditableTextInterface* name =
+        accessibleOf(widgetOf(form().PlayerNameSetup)).editableTextInterface();
+    ASSERT_NE(name, nullptr);
+    name->replaceText(0, 6, QStringLiteral("Zed"));
+    EXPECT_EQ(form().PlayerNameSetup.text(), "Zed");
+    EXPECT_EQ(form().settings.PlayerName, "Zed");
+
+    auto& path = widget<QLineEdit>(form().KingpinPfad);
+    const std::string before = form().KingpinPfad.text();
+    ASSERT_FALSE(before.empty());
+    path.setText(QStringLiteral("elsewhere"));
+    EXPECT_EQ(form().KingpinPfad.text(), before);
+    EXPECT_EQ(path.text(), fromAnsi(before));
+}
+
 TEST_F(Accessibility, SpinFieldReportsAndTakesTheModelsValue) {
     showPage(1);
     auto& field = widget<SpinField>(form().MaxClientsSetup);

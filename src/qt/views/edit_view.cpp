@@ -17,7 +17,14 @@ public:
         : ControlView(host, new QLineEdit(&parent)), edit_(edit) {}
 
     void connectInput() override {
-        QObject::connect(&line(), &QLineEdit::textEdited, &line(), [this](const QString& text) {
+        // Any change of the text that is not the model's own (typing, or an assistive tool
+        // setting the text) is a user edit; a read-only field refuses it and shows the model's
+        // text again. The model's own changes are not heard: sync blocks the signals.
+        QObject::connect(&line(), &QLineEdit::textChanged, &line(), [this](const QString& text) {
+            if (edit_.readOnly()) {
+                sync();
+                return;
+            }
             host_.user([&] { edit_.userEdit(toAnsi(text)); });
         });
     }
