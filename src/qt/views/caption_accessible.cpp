@@ -1,5 +1,7 @@
 #include "qt/views/caption_accessible.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <utility>
 
 namespace quorvel::qt {
@@ -61,6 +63,9 @@ void nameByLabel(QLabel& label, QWidget* input, const QString& caption) {
     label.setBuddy(input);
     if (input->accessibleName() != caption)
         input->setAccessibleName(caption);
+    // The text field inside a combo box is an input of its own to assistive tools.
+    if (auto* box = qobject_cast<QComboBox*>(input); box != nullptr && box->lineEdit() != nullptr)
+        box->lineEdit()->setAccessibleName(caption);
 }
 
 }  // namespace quorvel::qt

@@ -49,6 +49,7 @@ private:
 QWidget* addPage(const forms::Page& page, QWidget& tabs) {
     auto* widget = new QWidget;
     static_cast<QTabWidget&>(tabs).addTab(widget, fromAnsi(page.caption()));
+    widget->setAccessibleName(fromAnsi(page.caption()));
     return widget;
 }
 
