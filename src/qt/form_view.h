@@ -22,7 +22,7 @@ namespace quorvel::qt {
 class FormView : private ViewHost {
 public:
     FormView(forms::Application& app, forms::Form& form);
-    ~FormView();
+    ~FormView() override;
     FormView(const FormView&) = delete;
     FormView& operator=(const FormView&) = delete;
 
