@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -131,12 +132,16 @@ TEST_F(Accessibility, LabelsAndInputsPointAtEachOther) {
 }
 
 // A label whose caption the program changes renames its input.
-TEST_F(Accessibility, InputNameFollowsItsLabelsCaption) {
+TEST_F(Accessibility, NamesAndDescriptionsFollowTheProgramsChanges) {
     QAccessibleInterface& path = accessibleOf(widgetOf(form().BotPfadSetup));
     EXPECT_EQ(textOf(path, QAccessible::Name), "Kraze directory");
     QTest::mouseClick(&widget<QRadioButton>(form().ColdNightSetup), Qt::LeftButton);
     ASSERT_NE(form().BotDirLabel.caption(), "Kraze directory");
     EXPECT_EQ(textOf(path, QAccessible::Name), form().BotDirLabel.caption());
+    // So does a description whose hint the program changes.
+    EXPECT_EQ(textOf(accessibleOf(widgetOf(form().Button1)), QAccessible::Description),
+              form().Button1.hint());
+    EXPECT_NE(form().Button1.hint(), "Launch KP and Kraze!");
 }
 
 void press(QWidget* widget, const QString& action) {
@@ -207,12 +212,47 @@ TEST_F(Accessibility, TextSetFromOutsideTheKeyboardReachesTheModelOrIsRefused) {
     EXPECT_EQ(form().PlayerNameSetup.text(), "Zed");
     EXPECT_EQ(form().settings.PlayerName, "Zed");
 
+    // The field inside a combo box, as the tool sees it: a text child of the box.
+    auto& hand = widget<QComboBox>(form().WelcheHand);
+    QAccessibleEditableTextInterface* handText =
+        accessibleOf(hand.lineEdit()).editableTextInterface();
+    ASSERT_NE(handText, nullptr);
+    handText->replaceText(0, static_cast<int>(hand.lineEdit()->text().size()),
+                          QStringLiteral("Center"));
+    runLoopBriefly();
+    EXPECT_EQ(form().WelcheHand.text(), "Center");
+    EXPECT_EQ(form().settings.Hand, 2);
+
     auto& path = widget<QLineEdit>(form().KingpinPfad);
     const std::string before = form().KingpinPfad.text();
     ASSERT_FALSE(before.empty());
     path.setText(QStringLiteral("elsewhere"));
     EXPECT_EQ(form().KingpinPfad.text(), before);
     EXPECT_EQ(path.text(), fromAnsi(before));
+}
+
+// Typing and choosing from the list still run the change handler once each.
+TEST_F(Accessibility, ComboHandlerRunsOncePerTypedKeyOrChoice) {
+    auto& cross = widget<QComboBox>(form().Fadenkreuz);
+    int changes = 0;
+    auto handler = form().Fadenkreuz.onChange;
+    form().Fadenkreuz.onChange = [&] {
+        ++changes;
+        handler();
+    };
+    emit cross.activated(2);
+    runLoopBriefly();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(form().settings.Crosshair, 2);
+    cross.lineEdit()->selectAll();
+    QTest::keyClicks(&cross, "No");
+    runLoopBriefly();
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(form().Fadenkreuz.text(), "No");
+    program().app.dispatch([&] { form().Fadenkreuz.setText("Angle"); });  // the program's own
+    runLoopBriefly();
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(cross.currentText(), QStringLiteral("Angle"));
 }
 
 TEST_F(Accessibility, SpinFieldReportsAndTakesTheModelsValue) {

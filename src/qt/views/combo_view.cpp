@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QTimer>
+#include <string>
 
 #include "forms/choice_controls.h"
 #include "qt/text_codec.h"
@@ -76,6 +78,16 @@ public:
             if (index < 0)
                 return;
             userThenSync([&] { combo_.userChoose(static_cast<std::size_t>(index)); });
+        });
+        // A text put into the field by other means (an assistive tool's editable-text
+        // interface) is a user edit too. It is checked once the event is done, when typing and
+        // choosing from the list have reached the model through their own signals.
+        QObject::connect(box().lineEdit(), &QLineEdit::textChanged, &box(), [this] {
+            QTimer::singleShot(0, &box(), [this] {
+                const std::string text = toAnsi(box().lineEdit()->text());
+                if (host_.alive() && text != combo_.text())
+                    host_.user([&] { combo_.userEdit(text); });
+            });
         });
     }
 
