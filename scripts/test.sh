@@ -6,8 +6,8 @@
 #
 # Build directories are "$QUORVEL_BUILD_PREFIX" plus -noqt, -asan, -fuzz, -mingw; the prefix
 # defaults to <checkout>/build. QUORVEL_FUZZ_RUNS sets the runs per fuzz target (default 20000),
-# QUORVEL_JOBS the parallel jobs (default: every processor), QUORVEL_ATSPI_STRICT=1 makes the
-# accessibility bus check fail on nameless inputs.
+# QUORVEL_JOBS the parallel jobs (default: every processor), QUORVEL_ATSPI_STRICT=0 lets the
+# accessibility bus check list its findings as warnings only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-deps.sh" build gui extra
@@ -15,8 +15,6 @@ export QT_QPA_PLATFORM=offscreen
 jobs=${QUORVEL_JOBS:-$(nproc)}
 prefix=${QUORVEL_BUILD_PREFIX:-$root/build}
 fuzz_runs=${QUORVEL_FUZZ_RUNS:-20000}
-# The accessibility bus check lists nameless inputs as warnings only, until every input is named.
-export QUORVEL_ATSPI_STRICT=${QUORVEL_ATSPI_STRICT:-0}
 
 step() { printf '\n== %s\n' "$*"; }
 

@@ -36,6 +36,19 @@ void Control::setBackground(Color color) {
     changed();
 }
 
+namespace {
+
+std::string longPartOf(const std::string& hint) {
+    const auto bar = hint.find('|');
+    return bar == std::string::npos ? hint : hint.substr(bar + 1);
+}
+
+}  // namespace
+
+std::string Control::longHint() const {
+    return longPartOf(hint_);
+}
+
 std::string Control::effectiveHint() const {
     const Control* control = this;
     while (control != nullptr && control->hint_.empty()) {
@@ -44,9 +57,7 @@ std::string Control::effectiveHint() const {
     if (control == nullptr) {
         return {};
     }
-    const std::string& hint = control->hint_;
-    const auto bar = hint.find('|');
-    return bar == std::string::npos ? hint : hint.substr(bar + 1);
+    return longPartOf(control->hint_);
 }
 
 void Control::changed() const {

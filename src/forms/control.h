@@ -41,6 +41,8 @@ public:
 
     const std::string& hint() const { return hint_; }
     void setHint(std::string hint);
+    // The long part of the control's own hint: what follows the first "|", else all of it.
+    std::string longHint() const;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);

@@ -28,12 +28,16 @@ public:
     const std::string& caption() const { return caption_; }
     bool handCursor() const { return handCursor_; }
     void setHandCursor(bool hand);
+    // The input this label names, for assistive tools; null for none.
+    Control* labelFor() const { return labelFor_; }
+    void setLabelFor(Control& control) { labelFor_ = &control; }
     void userClick();
     std::function<void()> onClick;
 
 private:
     std::string caption_;
     bool handCursor_ = false;
+    Control* labelFor_ = nullptr;
 };
 
 // A panel: label panels, separator strips, the status strip and the About title.
@@ -47,12 +51,21 @@ public:
     BevelCut innerBevel() const { return inner_; }
     bool singleBorder() const { return singleBorder_; }
     void setSingleBorder(bool border);
+    // The input this label panel names, for assistive tools; null for none.
+    Control* labelFor() const { return labelFor_; }
+    void setLabelFor(Control& control) { labelFor_ = &control; }
+    // Whether the panel is the program's status strip, whose every new caption assistive tools
+    // announce.
+    bool isStatus() const { return status_; }
+    void setStatus(bool status) { status_ = status; }
 
 private:
     std::string caption_;
     BevelCut outer_;
     BevelCut inner_;
     bool singleBorder_ = false;
+    bool status_ = false;
+    Control* labelFor_ = nullptr;
 };
 
 class GroupBox : public Control {

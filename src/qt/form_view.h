@@ -15,20 +15,21 @@
 #include "forms/application.h"
 #include "forms/form.h"
 #include "forms/static_controls.h"
+#include "qt/views/control_view.h"
 
 namespace quorvel::qt {
 
-class FormView {
+class FormView : private ViewHost {
 public:
     FormView(forms::Application& app, forms::Form& form);
-    ~FormView();
+    ~FormView() override;
     FormView(const FormView&) = delete;
     FormView& operator=(const FormView&) = delete;
 
     forms::Form& form() const { return form_; }
     QWidget& window() const { return *window_; }
     // The widget standing for the control, or null while its page has not been shown yet.
-    QWidget* widgetOf(const forms::Control& control) const;
+    QWidget* widgetOf(const forms::Control& control) const override;
     // The control a widget of this window stands for, or null.
     forms::Control* controlOf(const QWidget* widget) const;
 
@@ -37,14 +38,16 @@ private:
     // whose page has been opened; then orders the keyboard and syncs the new widgets.
     void buildReady();
     bool ready(const forms::Control& control) const;
-    void openPage(const forms::PageControl& pages);
-    QWidget* create(forms::Control& control);
-    void connectInput(forms::Control& control, QWidget* widget);
+    void focusFirstNonLink();
     void orderFocus(const std::vector<forms::Control*>& built);
     QWidget* anchorBefore(QWidget& previous, const QWidget& widget) const;
     void sync(forms::Control& control);
-    void syncLook(forms::Control& control, QWidget& widget);
-    void user(const std::function<void()>& action);
+    void syncLook(forms::Control& control, QWidget& widget, const ControlView* view);
+
+    void user(const std::function<void()>& action) override;
+    bool alive() const override { return alive_; }
+    void showPage(const forms::PageControl& pages) override;
+    void markPageOpen(const forms::Control& page) override;
 
     struct Look {
         forms::Font font;
@@ -57,6 +60,7 @@ private:
     forms::Application& app_;
     forms::Form& form_;
     std::unique_ptr<QWidget> window_;
+    std::unordered_map<const forms::Control*, std::unique_ptr<ControlView>> views_;
     std::unordered_map<const forms::Control*, QWidget*> widgets_;
     std::unordered_map<const QWidget*, forms::Control*> controls_;
     std::unordered_map<const forms::Control*, Look> looks_;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "qt/accessibility.h"
 #include "qt/compact_style.h"
 #include "qt/icon.h"
 #include "qt/launch_menu.h"
@@ -16,6 +17,7 @@ void prepareApplication() {
     followDesktopPalette();
     QApplication::setFont(qtFont(forms::Font{}));
     QApplication::setWindowIcon(programIcon());
+    installAccessibility();
 }
 
 Session::Session(Shell& shell, const AboutContacts& contacts)

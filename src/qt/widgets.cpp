@@ -1,5 +1,6 @@
 #include "qt/widgets.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -8,6 +9,8 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include "forms/text_controls.h"
 #include "qt/single_line_text.h"
@@ -36,7 +39,7 @@ void drawBevel(QPainter& painter, QRect& rect, forms::BevelCut cut, const QPalet
 
 }  // namespace
 
-BevelPanel::BevelPanel(QWidget* parent) : QWidget(parent) {
+BevelPanel::BevelPanel(QWidget* parent) : QLabel(parent) {
     setAutoFillBackground(true);
 }
 
@@ -52,6 +55,8 @@ void BevelPanel::setCaption(const QString& caption) {
         return;
     caption_ = caption;
     update();
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void BevelPanel::paintEvent(QPaintEvent*) {
@@ -113,6 +118,40 @@ ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {
     setIndent(0);
 }
 
+void ClickLabel::setLink(bool link) {
+    if (link == link_)
+        return;
+    link_ = link;
+    setFocusPolicy(link ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void ClickLabel::activate() {
+    if (onClick)
+        onClick();
+}
+
+void ClickLabel::keyPressEvent(QKeyEvent* event) {
+    const bool opens = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                       event->key() == Qt::Key_Space;
+    if (link_ && opens && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        activate();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void ClickLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.backgroundColor = palette().color(QPalette::Window);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
 void ClickLabel::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
     QLabel::mousePressEvent(event);
@@ -123,8 +162,8 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
                        rect().contains(event->position().toPoint());
     pressed_ = false;
     QLabel::mouseReleaseEvent(event);
-    if (click && onClick)
-        onClick();
+    if (click)
+        activate();
 }
 
 SpinField::SpinField(QWidget* parent) : QAbstractSpinBox(parent), beep(&QApplication::beep) {

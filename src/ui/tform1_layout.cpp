@@ -259,6 +259,27 @@ TForm1::TForm1(forms::Application& app, Shell& shell)
     KingpinPfad.setReadOnly(true);
     KingpinPfad.setBackground(Color::Menu);
 
+    ToolTip.setStatus(true);
+    // The label panel or label beside each input names it for assistive tools.
+    MapLabel.setLabelFor(MapWahl);
+    BotSkillLabel.setLabelFor(BotSkillSetup);
+    FraglimitLabel.setLabelFor(DMFragWahl);
+    Panel2.setLabelFor(DMTimeWahl);
+    TimelimitLabel.setLabelFor(CashLimitSetup);
+    LMSFragLabel.setLabelFor(LMSFragWahl);
+    LMSTimeLable.setLabelFor(LMSTimeWahl);
+    PlayerNameLabel.setLabelFor(PlayerNameSetup);
+    HandnessLabel.setLabelFor(WelcheHand);
+    CrosshairLabel.setLabelFor(Fadenkreuz);
+    KPDirLabel.setLabelFor(KingpinPfad);
+    BotDirLabel.setLabelFor(BotPfadSetup);
+    CurrentDMFlagsLabel.setLabelFor(ShowDMFlags);
+    HostnameLabel.setLabelFor(HostnameSetup);
+    MaxClientsLabel.setLabelFor(MaxClientsSetup);
+    Label2.setLabelFor(BotDateiAnzeige);
+    Panel1.setLabelFor(BotConfigAnwahl);
+    DefFileLabel.setLabelFor(DefFileConfig);
+
     wireHandlers();
 }
 

@@ -170,6 +170,25 @@ TEST_F(HintFixture, LongPartFollowsTheFirstBar) {
     EXPECT_EQ(button.effectiveHint(), "long");
 }
 
+// A control's own long part, as assistive tools read it: never its container's.
+TEST_F(HintFixture, OwnLongHintIgnoresTheContainer) {
+    const struct {
+        const char* hint;
+        const char* longPart;
+    } cases[] = {
+        {"short|long part|more", "long part|more"},
+        {"no bar at all", "no bar at all"},
+        {"short|", ""},
+        {"|long", "long"},
+        {"", ""},
+    };
+    for (const auto& row : cases) {
+        button.setHint(row.hint);
+        EXPECT_EQ(button.longHint(), row.longPart) << row.hint;
+    }
+    EXPECT_EQ(label.longHint(), "");  // its group has one; the label itself has none
+}
+
 TEST_F(HintFixture, AControlWhoseHintIsOnlyTheShortPartDoesNotFallBackToItsContainer) {
     spin.setHint("short|");
     EXPECT_EQ(spin.effectiveHint(), "");

@@ -580,6 +580,53 @@ TEST_F(MainWindowLayout, ParticularLooks) {
     EXPECT_FALSE(as<forms::Edit>("ShowDMFlags").readOnly());
 }
 
+// Assistive tools name each input after the label panel or label beside it, in its container.
+TEST_F(MainWindowLayout, EveryInputIsNamedByTheLabelBesideIt) {
+    const std::map<std::string, std::string> labelOf = {
+        {"MapWahl", "MapLabel"},
+        {"BotSkillSetup", "BotSkillLabel"},
+        {"DMFragWahl", "FraglimitLabel"},
+        {"DMTimeWahl", "Panel2"},
+        {"CashLimitSetup", "TimelimitLabel"},
+        {"LMSFragWahl", "LMSFragLabel"},
+        {"LMSTimeWahl", "LMSTimeLable"},
+        {"PlayerNameSetup", "PlayerNameLabel"},
+        {"WelcheHand", "HandnessLabel"},
+        {"Fadenkreuz", "CrosshairLabel"},
+        {"KingpinPfad", "KPDirLabel"},
+        {"BotPfadSetup", "BotDirLabel"},
+        {"ShowDMFlags", "CurrentDMFlagsLabel"},
+        {"HostnameSetup", "HostnameLabel"},
+        {"MaxClientsSetup", "MaxClientsLabel"},
+        {"BotDateiAnzeige", "Label2"},
+        {"BotConfigAnwahl", "Panel1"},
+        {"DefFileConfig", "DefFileLabel"},
+    };
+    std::map<std::string, std::string> found;
+    for (const auto& owned : form.controls()) {
+        const Control* target = nullptr;
+        if (const auto* panel = dynamic_cast<const forms::Panel*>(owned.get()))
+            target = panel->labelFor();
+        if (const auto* label = dynamic_cast<const forms::Label*>(owned.get()))
+            target = label->labelFor();
+        if (target == nullptr)
+            continue;
+        EXPECT_EQ(target->parent(), owned->parent()) << owned->name();
+        EXPECT_TRUE(found.emplace(target->name(), owned->name()).second) << target->name();
+    }
+    EXPECT_EQ(found, labelOf);
+    // Every input is among them.
+    for (const auto& owned : form.controls()) {
+        const Kind kind = owned->kind();
+        if (kind == Kind::Edit || kind == Kind::SpinEdit || kind == Kind::ComboBox ||
+            kind == Kind::Memo) {
+            EXPECT_TRUE(found.contains(owned->name())) << owned->name();
+        }
+    }
+    EXPECT_TRUE(as<forms::Panel>("ToolTip").isStatus());
+    EXPECT_FALSE(as<forms::Panel>("FraglimitLabel").isStatus());
+}
+
 TEST_F(MainWindowLayout, NoHandlerRunsWhileTheControlsAreMade) {
     const LaunchSettings& s = form.settings;
     for (const std::string* text :

@@ -1,0 +1,140 @@
+// An editable text field with a drop-down list.
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <QTimer>
+#include <string>
+
+#include "forms/choice_controls.h"
+#include "qt/list_combo_box.h"
+#include "qt/single_line_text.h"
+#include "qt/text_codec.h"
+#include "qt/views/views.h"
+
+namespace quorvel::qt {
+
+namespace {
+
+QStringList itemsOf(const forms::ComboBox& combo) {
+    QStringList items;
+    for (const auto& item : combo.items())
+        items.append(fromAnsi(item));
+    return items;
+}
+
+QComboBox* makeBox(const forms::ComboBox& combo, QWidget& parent) {
+    auto* box = new ListComboBox(&parent);
+    // Editable through our own line edit: setEditable(true) would also build the drop-down
+    // list's popup at once, which Qt otherwise builds when the list is first opened.
+    box->setLineEdit(new SingleLineEdit(box));
+    box->setCompleter(nullptr);  // typing "Le" must stay "Le"
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMaxVisibleItems(combo.dropDownRows());
+    return box;
+}
+
+// What assistive tools see of a combo box: named by its label, its value the text in the field,
+// and an action that opens the list.
+class ComboAccessible : public QAccessibleWidget {
+public:
+    explicit ComboAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value)
+            return box().lineEdit() != nullptr ? box().lineEdit()->text() : box().currentText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{QAccessibleActionInterface::showMenuAction()} +
+               QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name != QAccessibleActionInterface::showMenuAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        if (box().isEnabled())
+            box().showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QComboBox& box() const { return *static_cast<QComboBox*>(widget()); }
+};
+
+class ComboView : public ControlView {
+public:
+    ComboView(ViewHost& host, forms::ComboBox& combo, QWidget& parent)
+        : ControlView(host, makeBox(combo, parent)), combo_(combo) {}
+
+    void connectInput() override {
+        QObject::connect(
+            box().lineEdit(), &QLineEdit::textEdited, &box(),
+            [this](const QString& text) { host_.user([&] { combo_.userEdit(toAnsi(text)); }); });
+        QObject::connect(&box(), &QComboBox::activated, &box(), [this](int index) {
+            if (index < 0)
+                return;
+            userThenSync([&] { combo_.userChoose(static_cast<std::size_t>(index)); });
+        });
+        // The model fills the list only when it is about to be used.
+        static_cast<ListComboBox&>(box()).beforeList = [this] {
+            host_.user([&] { combo_.userDropDown(); });
+        };
+        // A text put into the field by other means (an assistive tool's editable-text
+        // interface) is a user edit too. It is checked once the event is done, when typing and
+        // choosing from the list have reached the model through their own signals.
+        QObject::connect(box().lineEdit(), &QLineEdit::textChanged, &box(), [this] {
+            QTimer::singleShot(0, &box(), [this] {
+                const std::string text = toAnsi(box().lineEdit()->text());
+                if (host_.alive() && text != combo_.text())
+                    host_.user([&] { combo_.userEdit(text); });
+            });
+        });
+    }
+
+    void sync() override {
+        QComboBox& shown = box();
+        const QSignalBlocker blocker(&shown);
+        const QStringList items = itemsOf(combo_);
+        QStringList current;
+        for (int i = 0; i < shown.count(); ++i)
+            current.append(shown.itemText(i));
+        const QString text = fromAnsi(combo_.text());
+        if (current != items) {
+            shown.clear();
+            shown.addItems(items);
+        }
+        const int match = shown.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (match >= 0 && match != shown.currentIndex())
+            shown.setCurrentIndex(match);
+        if (shown.lineEdit()->text() != text)
+            shown.setEditText(text);
+    }
+
+    QPalette::ColorRole backgroundRole() const override { return QPalette::Base; }
+
+private:
+    QComboBox& box() const { return static_cast<QComboBox&>(widget()); }
+    forms::ComboBox& combo_;
+};
+
+}  // namespace
+
+QAccessibleInterface* accessibleCombo(const QString& className, QObject* object) {
+    if (className != QLatin1String("QComboBox"))
+        return nullptr;
+    auto* box = qobject_cast<QComboBox*>(object);
+    return box != nullptr ? new ComboAccessible(box) : nullptr;
+}
+
+std::unique_ptr<ControlView> makeComboView(ViewHost& host, forms::Control& control,
+                                           QWidget& parent) {
+    return std::make_unique<ComboView>(host, static_cast<forms::ComboBox&>(control), parent);
+}
+
+}  // namespace quorvel::qt

@@ -1,0 +1,190 @@
+// A page control and its pages: tabs along the top, one page shown at a time.
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
+#include <vector>
+
+#include "forms/static_controls.h"
+#include "qt/text_codec.h"
+#include "qt/views/views.h"
+
+namespace quorvel::qt {
+
+namespace {
+
+class PagesView : public ControlView {
+public:
+    PagesView(ViewHost& host, forms::PageControl& pages, QWidget& parent)
+        : ControlView(host, new QTabWidget(&parent)), pages_(pages) {
+        // The page shown first is built in the same pass as its page control.
+        if (pages_.activePage() < pages_.children().size())
+            host_.markPageOpen(*pages_.children()[pages_.activePage()]);
+    }
+
+    void connectInput() override {
+        QObject::connect(&tabs(), &QTabWidget::currentChanged, &tabs(), [this](int index) {
+            if (index < 0)
+                return;
+            userThenSync([&] { pages_.userSelectPage(static_cast<std::size_t>(index)); });
+        });
+    }
+
+    void sync() override {
+        const QSignalBlocker blocker(&tabs());
+        host_.showPage(pages_);
+        const auto index = static_cast<int>(pages_.activePage());
+        if (tabs().currentIndex() != index)
+            tabs().setCurrentIndex(index);
+    }
+
+private:
+    QTabWidget& tabs() const { return static_cast<QTabWidget&>(widget()); }
+    forms::PageControl& pages_;
+};
+
+QWidget* addPage(const forms::Page& page, QWidget& tabs) {
+    auto* widget = new QWidget;
+    static_cast<QTabWidget&>(tabs).addTab(widget, fromAnsi(page.caption()));
+    widget->setAccessibleName(fromAnsi(page.caption()));
+    return widget;
+}
+
+class PageView : public ControlView {
+public:
+    PageView(ViewHost& host, forms::Page& page, QWidget& tabs)
+        : ControlView(host, addPage(page, tabs)) {}
+
+    bool placedAtBounds() const override { return false; }
+    bool followsVisibility() const override { return false; }
+};
+
+}  // namespace
+
+namespace {
+
+// One tab of the tab bar. Choosing it is the same as clicking it.
+class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TabAccessible(QTabBar* bar, int index) : bar_(bar), index_(index) {}
+
+    bool isValid() const override { return bar_ != nullptr && index_ < bar_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return parent() != nullptr ? parent()->window() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return bar_ != nullptr ? QAccessible::queryAccessibleInterface(bar_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override {
+        if (!isValid() || kind != QAccessible::Name)
+            return {};
+        return bar_->tabText(index_);
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid())
+            return {};
+        const QRect tab = bar_->tabRect(index_);
+        return {bar_->mapToGlobal(tab.topLeft()), tab.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.selectable = true;
+        state.selected = bar_->currentIndex() == index_;
+        state.disabled = !bar_->isTabEnabled(index_);
+        state.invisible = !bar_->isVisible();
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAction(const QString& name) override {
+        if (isValid() && name == QAccessibleActionInterface::pressAction())
+            bar_->setCurrentIndex(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QTabBar> bar_;
+    int index_;
+};
+
+// The tab bar lists its tabs and nothing else: its scroll buttons, hidden while every tab fits,
+// are no controls of the window.
+class TabBarAccessible : public QAccessibleWidget {
+public:
+    explicit TabBarAccessible(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    ~TabBarAccessible() override {
+        for (const QAccessible::Id id : ids_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    TabBarAccessible(const TabBarAccessible&) = delete;
+    TabBarAccessible& operator=(const TabBarAccessible&) = delete;
+
+    int childCount() const override { return bar().count(); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= bar().count())
+            return nullptr;
+        while (static_cast<int>(tabs_.size()) <= index) {
+            auto* tab = new TabAccessible(&bar(), static_cast<int>(tabs_.size()));
+            ids_.push_back(QAccessible::registerAccessibleInterface(tab));
+            tabs_.push_back(tab);
+        }
+        return tabs_[static_cast<std::size_t>(index)];
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (std::size_t i = 0; i < tabs_.size(); ++i) {
+            if (tabs_[i] == child)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const QPoint local = bar().mapFromGlobal(QPoint(x, y));
+        const int index = bar().tabAt(local);
+        return index >= 0 ? child(index) : nullptr;
+    }
+
+private:
+    QTabBar& bar() const { return *static_cast<QTabBar*>(widget()); }
+    // Made on first asking and owned by Qt's accessibility cache, which gives them their ids.
+    mutable std::vector<TabAccessible*> tabs_;
+    mutable std::vector<QAccessible::Id> ids_;
+};
+
+}  // namespace
+
+QAccessibleInterface* accessibleTabBar(const QString& className, QObject* object) {
+    if (className != QLatin1String("QTabBar"))
+        return nullptr;
+    auto* bar = qobject_cast<QTabBar*>(object);
+    return bar != nullptr ? new TabBarAccessible(bar) : nullptr;
+}
+
+std::unique_ptr<ControlView> makePagesView(ViewHost& host, forms::Control& control,
+                                           QWidget& parent) {
+    return std::make_unique<PagesView>(host, static_cast<forms::PageControl&>(control), parent);
+}
+
+std::unique_ptr<ControlView> makePageView(ViewHost& host, forms::Control& control,
+                                          QWidget& parent) {
+    return std::make_unique<PageView>(host, static_cast<forms::Page&>(control), parent);
+}
+
+}  // namespace quorvel::qt
