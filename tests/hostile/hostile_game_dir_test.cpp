@@ -22,6 +22,7 @@
 #include "platform/current_dir.h"
 #include "support/form_harness.h"
 #include "support/game_dir.h"
+#include "support/posix_only.h"
 #include "support/sandbox.h"
 
 namespace quorvel::test {
@@ -81,7 +82,7 @@ Tree snapshot(const fs::path& root) {
         } else if (fs::is_regular_file(status)) {
             entry.type = 'f';
             // Read as root, so a file the sandbox user may not read is compared too.
-            std::FILE* file = std::fopen(path.c_str(), "rb");
+            std::FILE* file = std::fopen(path.string().c_str(), "rb");
             if (file != nullptr) {
                 char buffer[1 << 16];
                 std::size_t got = 0;
@@ -356,6 +357,7 @@ void PrintTo(const HostileCase& c, std::ostream* out) {
 class HostileGameDirectory : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileGameDirectory, ShowsTheErrorStaysHomeAndKeepsEveryFile) {
+    QUORVEL_POSIX_ONLY("a child process without root's rights");
     const HostileCase& c = GetParam();
     GameDir dir;
     c.prepare(dir);

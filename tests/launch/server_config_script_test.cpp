@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "support/expected_files.h"
 #include "platform/app_error.h"
 #include "platform/fault_injection.h"
+#include "support/expected_files.h"
 #include "support/game_dir.h"
+#include "support/system_errors.h"
 
 namespace quorvel {
 namespace {
@@ -329,7 +330,7 @@ protected:
 
 TEST_F(ScriptStepFailure, CreateFails) {
     test::GameDir dir;
-    faults::arm(1, EACCES, faults::Call::Open);
+    faults::arm(1, test::failure::accessDenied, faults::Call::Open);
     EXPECT_EQ(codeOfFailure(), 5);
     EXPECT_TRUE(faults::fired());
     EXPECT_FALSE(dir.exists("kraze.cfg"));
@@ -339,7 +340,7 @@ TEST_F(ScriptStepFailure, EachLineFailsWithNothingAfterIt) {
     for (std::size_t failing = 1; failing <= kKrazeScript.size(); ++failing) {
         SCOPED_TRACE("failing line " + std::to_string(failing));
         test::GameDir dir;
-        faults::arm(static_cast<long>(failing), ENOSPC, faults::Call::Write);
+        faults::arm(static_cast<long>(failing), test::failure::diskFull, faults::Call::Write);
         EXPECT_EQ(codeOfFailure(), 112);
         EXPECT_TRUE(faults::fired());
         const Lines before(kKrazeScript.begin(),
@@ -350,7 +351,7 @@ TEST_F(ScriptStepFailure, EachLineFailsWithNothingAfterIt) {
 
 TEST_F(ScriptStepFailure, CloseFails) {
     test::GameDir dir;
-    faults::arm(1, EBUSY, faults::Call::Close);
+    faults::arm(1, test::failure::busy, faults::Call::Close);
     EXPECT_EQ(codeOfFailure(), 32);
     EXPECT_TRUE(faults::fired());
 }

@@ -17,9 +17,12 @@ struct ErrnoCase {
 
 TEST(ErrorCodes, ErrnoMapsToWindowsCode) {
     const ErrnoCase cases[] = {
-        {ENOENT, 2},  {ENOTDIR, 3},        {EACCES, 5}, {EPERM, 5},    {EROFS, 5},
-        {EISDIR, 5},  {EMFILE, 4},         {ENFILE, 4}, {ENOSPC, 112}, {EDQUOT, 112},
-        {EFBIG, 112}, {ENAMETOOLONG, 206}, {EBUSY, 32}, {ETXTBSY, 32}, {EIO, 1117},
+        {ENOENT, 2},         {ENOTDIR, 3}, {EACCES, 5},   {EPERM, 5},    {EROFS, 5},
+        {EISDIR, 5},         {EMFILE, 4},  {ENFILE, 4},   {ENOSPC, 112}, {EFBIG, 112},
+        {ENAMETOOLONG, 206}, {EBUSY, 32},  {ETXTBSY, 32}, {EIO, 1117},
+#ifdef EDQUOT  // no disk quotas in the Windows C library
+        {EDQUOT, 112},
+#endif
     };
     for (const ErrnoCase& c : cases) {
         EXPECT_EQ(windowsCodeFromErrno(c.errnum), c.code) << "errno " << c.errnum;

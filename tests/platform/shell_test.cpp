@@ -3,8 +3,10 @@
 // they were given.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -54,6 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"\"a\"\"b c\"", {"a\"b", "c"}},                  // ... and the quotes end there
         SplitCase{"\"\"\"", {"\""}}, SplitCase{"\"a b", {"a b"}},  // unclosed quote runs to the end
         SplitCase{"dir\\ \"c:\\path with\\\\\"", {"dir\\", "c:\\path with\\"}}));
+
+#ifndef _WIN32
+// The POSIX start: detached children, wine and xdg-open looked up on PATH.
 
 // Stand-ins on a private PATH. Each run appends the working directory, the session id and the
 // arguments (one per line) as one record to the file named by QUORVEL_STANDIN_RECORD.
@@ -170,7 +175,8 @@ TEST_F(SystemShell, LinksGoToXdgOpenAsTheirOneArgument) {
 TEST_F(SystemShell, OtherFilesRunDirectly) {
     dir_.write("tool.sh",
                "#!/bin/sh\n"
-               "{ pwd -P; echo 0; printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo END; } "
+               "{ pwd -P; echo 0; printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' "
+               "\"$a\"; done; echo END; } "
                ">> \"$QUORVEL_STANDIN_RECORD\"\n");
     fs::permissions(dir_ / "tool.sh", fs::perms::owner_all);
     dir_.write("readme.txt", "not a program");
@@ -224,6 +230,8 @@ TEST_F(SystemShell, ManyStartsLeaveNoChildProcess) {
         EXPECT_NE(parent, self) << "child " << entry.path().filename() << " in state " << state;
     }
 }
+
+#endif
 
 }  // namespace
 }  // namespace quorvel

@@ -15,6 +15,8 @@ public:
     GameDir& operator=(const GameDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    // The full path as the program shows it: with its trailing separator ("\\" on Windows).
+    std::string kingpinDir() const;
     // `relative` under the game directory.
     std::filesystem::path operator/(const std::string& relative) const { return path_ / relative; }
 
