@@ -22,6 +22,7 @@
 #include "platform/paths.h"
 #include "platform/system_calls.h"
 #include "platform/text_files.h"
+#include "platform/wine_start.h"
 
 extern char** environ;
 #endif
@@ -263,8 +264,37 @@ void startDetached(const std::string& file, const std::string& program,
         cannotStart(file, std::strerror(error));
 }
 
+}  // namespace
+
+std::string findWine() {
+    const char* chosen = std::getenv("WINE");
+    if (chosen == nullptr || *chosen == '\0')
+        return findOnPath("wine");
+    const std::string wine = chosen;
+    if (wine.find('/') == std::string::npos)
+        return findOnPath(wine);
+    struct stat info {};
+    if (sys::stat(wine.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        sys::access(wine.c_str(), X_OK) == 0) {
+        return wine;
+    }
+    return {};
+}
+
+namespace {
+
+// The reason given when no wine program is found, in the terms the user chose it by.
+std::string wineNotFound() {
+    const char* chosen = std::getenv("WINE");
+    if (chosen == nullptr || *chosen == '\0')
+        return "wine was not found on PATH";
+    return std::string("the WINE program ") + chosen + " was not found";
+}
+
 class PosixShell : public Shell {
 public:
+    explicit PosixShell(PendingStarts* pending) : pending_(pending) {}
+
     void open(const std::string& file, const std::string& parameters,
               const std::string& directory) override {
         if (isLink(file)) {
@@ -286,29 +316,36 @@ public:
             cannotStart(file, "file not found");
         std::vector<std::string> arguments;
         std::string program = path;
-        if (endsWithExe(file)) {
-            program = findOnPath("wine");
+        const bool throughWine = endsWithExe(file);
+        if (throughWine) {
+            program = findWine();
             if (program.empty())
-                cannotStart(file, "wine was not found on PATH");
+                cannotStart(file, wineNotFound());
             arguments.push_back(program);
         }
         arguments.push_back(path);
         for (std::string& argument : splitWindowsCommandLine(parameters)) {
             arguments.push_back(std::move(argument));
         }
-        startDetached(file, program, arguments, where);
+        if (throughWine)
+            startWine(file, arguments, where, pending_);
+        else
+            startDetached(file, program, arguments, where);
     }
+
+private:
+    PendingStarts* pending_;
 };
 
 #endif
 
 }  // namespace
 
-std::unique_ptr<Shell> makeSystemShell() {
+std::unique_ptr<Shell> makeSystemShell([[maybe_unused]] PendingStarts* pending) {
 #ifdef _WIN32
     return std::make_unique<WindowsShell>();
 #else
-    return std::make_unique<PosixShell>();
+    return std::make_unique<PosixShell>(pending);
 #endif
 }
 

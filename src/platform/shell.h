@@ -16,9 +16,13 @@ public:
                       const std::string& directory) = 0;
 };
 
+class PendingStarts;
+
 // The real shell of this platform: ShellExecuteA on Windows; elsewhere a detached start without a
-// shell, ".exe" files through wine, links through xdg-open (open on macOS).
-std::unique_ptr<Shell> makeSystemShell();
+// shell, ".exe" files through wine (startWine: the WINE variable's program first, Wine's output
+// in its log), links through xdg-open (open on macOS). With `pending`, a Wine start that fails
+// within its first seconds is reported there.
+std::unique_ptr<Shell> makeSystemShell(PendingStarts* pending = nullptr);
 
 // Splits a command-line string into arguments by the Windows (CommandLineToArgvW) rules for
 // arguments after the program name.

@@ -72,10 +72,13 @@ protected:
         record_ = dir_ / "record.txt";
         ::setenv("QUORVEL_STANDIN_RECORD", record_.c_str(), 1);
         setPath(bin_.string() + ":/usr/bin:/bin");
+        // Wine's log goes below the state directory: never the user's own in a test.
+        ::setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
     }
     void TearDown() override {
         ::setenv("PATH", oldPath_.c_str(), 1);
         ::unsetenv("QUORVEL_STANDIN_RECORD");
+        ::unsetenv("XDG_STATE_HOME");
     }
 
     static void setPath(const std::string& path) { ::setenv("PATH", path.c_str(), 1); }
