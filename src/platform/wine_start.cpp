@@ -87,7 +87,8 @@ std::vector<std::string_view> linesOf(std::string_view output) {
         lines.push_back(output.substr(0, end));
         if (end == std::string_view::npos)
             break;
-        output.remove_prefix(end + 1);
+        const bool crlf = output[end] == '\r' && end + 1 < output.size() && output[end + 1] == '\n';
+        output.remove_prefix(end + (crlf ? 2 : 1));
     }
     return lines;
 }
@@ -128,7 +129,10 @@ std::string lastMessage(std::string_view output) {
                 message.clear();
             if (!message.empty())
                 message += ' ';
-            message += line;
+            std::string_view trimmed = line;
+            while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t'))
+                trimmed.remove_suffix(1);
+            message += trimmed;
             inRun = true;
         }
     }
@@ -192,6 +196,9 @@ long long monotonicMilliseconds() {
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// The start of each start's header line in the log.
+constexpr std::string_view kHeaderMark = "== ";
+
 // Wine's output since `offset`: the last 64 KiB are enough for its last message.
 std::string logSince(const std::string& log, unsigned long long offset) {
     std::ifstream in(log, std::ios::binary);
@@ -201,7 +208,17 @@ std::string logSince(const std::string& log, unsigned long long offset) {
     const auto size = static_cast<unsigned long long>(in.tellg());
     const unsigned long long from = std::max(offset, size > 65536 ? size - 65536 : 0);
     in.seekg(static_cast<std::streamoff>(from));
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string output{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Starts close together share the log: their header lines are no part of Wine's words.
+    std::string words;
+    for (std::size_t at = 0; at < output.size();) {
+        std::size_t end = output.find('\n', at);
+        end = end == std::string::npos ? output.size() : end + 1;
+        if (output.compare(at, kHeaderMark.size(), kHeaderMark) != 0)
+            words.append(output, at, end - at);
+        at = end;
+    }
+    return words;
 }
 
 std::string failureText(const std::string& file, int status, const std::string& output) {
@@ -228,7 +245,8 @@ int openLog(const std::string& log, const std::string& file, const std::string& 
     std::tm local{};
     if (::localtime_r(&now, &local) != nullptr)
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    const std::string header = "== " + std::string(stamp) + " " + file + " in " + directory + "\n";
+    const std::string header =
+        std::string(kHeaderMark) + std::string(stamp) + " " + file + " in " + directory + "\n";
     [[maybe_unused]] const ssize_t written = ::write(fd, header.data(), header.size());
     const off_t end = ::lseek(fd, 0, SEEK_END);
     offset = end < 0 ? 0 : static_cast<unsigned long long>(end);
