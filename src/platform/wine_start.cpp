@@ -98,6 +98,10 @@ bool hasText(std::string_view line) {
                        [](unsigned char c) { return c > ' ' && c != 0x7f; });
 }
 
+// The first and the last line of Debian's notice that Wine's 32-bit half is not installed.
+constexpr std::string_view kFrontEndNoticeStart = "it looks like wine32 is missing";
+constexpr std::string_view kFrontEndNoticeEnd = "install wine32:i386";
+
 // "0123:err:channel:function text": a line of Wine's debug output.
 bool isDebugLine(std::string_view line) {
     const std::size_t colon = line.find(':');
@@ -125,7 +129,9 @@ std::string lastMessage(std::string_view output) {
             lastDebug = line;
             inRun = false;
         } else {
-            if (!inRun)
+            // Debian's wine front end says its piece on every start: a message of its own
+            // before Wine's.
+            if (!inRun || startsWith(line, kFrontEndNoticeStart))
                 message.clear();
             if (!message.empty())
                 message += ' ';
@@ -133,7 +139,7 @@ std::string lastMessage(std::string_view output) {
             while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t'))
                 trimmed.remove_suffix(1);
             message += trimmed;
-            inRun = true;
+            inRun = line.find(kFrontEndNoticeEnd) == std::string_view::npos;
         }
     }
     return message.empty() ? std::string(lastDebug) : message;

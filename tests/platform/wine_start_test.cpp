@@ -90,6 +90,15 @@ TEST(WineMessages, TheLastMessageIsTheLastRunOfPlainLines) {
          "first.  as root, please execute \"dpkg --add-architecture i386 && apt-get update && "
          "apt-get install wine32:i386\"",
          true},
+        {"Debian's notice and then Wine's own message",
+         wine32Missing +
+             "Application could not be started.\nShellExecuteEx failed: File not found.\n",
+         "Application could not be started. ShellExecuteEx failed: File not found.", false},
+        {"a message and then Debian's notice", "first words\n" + wine32Missing,
+         "it looks like wine32 is missing, you should install it. multiarch needs to be enabled "
+         "first.  as root, please execute \"dpkg --add-architecture i386 && apt-get update && "
+         "apt-get install wine32:i386\"",
+         false},
         {"only debug lines", "0044:fixme:heap:x y\n0044:err:module:import_dll Library a.dll\n",
          "0044:err:module:import_dll Library a.dll", true},
         {"an err line of another channel", "0044:err:systray:initialize_systray no tray\n",

@@ -16,12 +16,12 @@ namespace {
 
 // A new directory of a random name under the temporary directory; create_directory reports
 // whether it made it, so two tests never share one.
-std::filesystem::path makeUniqueDirectory() {
+std::filesystem::path makeUniqueDirectory(const std::string& namePrefix) {
     std::random_device seed;
     std::mt19937_64 random(seed());
     const auto base = std::filesystem::temp_directory_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        auto candidate = base / ("quorvel-game-" + std::to_string(random() % 1000000000000U));
+        auto candidate = base / (namePrefix + std::to_string(random() % 1000000000000U));
         if (std::filesystem::create_directory(candidate))
             return candidate;
     }
@@ -30,8 +30,8 @@ std::filesystem::path makeUniqueDirectory() {
 
 }  // namespace
 
-GameDir::GameDir() : previous_(std::filesystem::current_path()) {
-    path_ = std::filesystem::canonical(makeUniqueDirectory());
+GameDir::GameDir(const std::string& namePrefix) : previous_(std::filesystem::current_path()) {
+    path_ = std::filesystem::canonical(makeUniqueDirectory(namePrefix));
     std::filesystem::create_directories(path_ / "kraze" / "bots");
     std::filesystem::create_directories(path_ / "cnbot" / "botdef");
     std::filesystem::current_path(path_);

@@ -8,8 +8,9 @@ namespace quorvel::test {
 
 class GameDir {
 public:
-    // Makes a fresh directory with kraze/bots, cnbot/botdef, and enters it.
-    GameDir();
+    // Makes a fresh directory with kraze/bots, cnbot/botdef, and enters it. Its name is
+    // `namePrefix` and a random number.
+    explicit GameDir(const std::string& namePrefix = "quorvel-game-");
     ~GameDir();
     GameDir(const GameDir&) = delete;
     GameDir& operator=(const GameDir&) = delete;
