@@ -2,7 +2,8 @@
 # Installs the Debian/Ubuntu packages Quorvel needs that are missing. Usage: setup-deps.sh [group...]
 #   build  compiler, CMake, Ninja, GoogleTest, Qt 6 Widgets (always included)
 #   gui    Xvfb, fonts and tools for screenshots and start-up measurements
-#   extra  clang with libFuzzer, clang-tidy, mingw-w64, Google Benchmark (the full test run)
+#   extra  clang with libFuzzer, clang-tidy, mingw-w64 (64 and 32 bits), GoogleTest's sources, Wine,
+#          Google Benchmark (the full test run)
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev libgl-dev
@@ -12,7 +13,7 @@ for group in "$@"; do
     build) ;;
     gui) packages+=(xvfb xdotool x11-utils imagemagick xauth) ;;
     extra) packages+=(clang libclang-rt-dev clang-tidy g++-mingw-w64-x86-64-posix libbenchmark-dev
-                      util-linux) ;;
+                      util-linux googletest gcc-mingw-w64-i686-posix wine wine64) ;;
     *) echo "setup-deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

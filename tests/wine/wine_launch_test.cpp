@@ -58,9 +58,9 @@ private:
 class WineLaunch : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // The tests' own prefix in the build directory, made and its wineserver started here.
-        if (std::getenv("WINEPREFIX") == nullptr)
-            ::setenv("WINEPREFIX", QUORVEL_TEST_WINEPREFIX, 1);
+        // The tests' own prefix in the build directory, never the user's; made and its
+        // wineserver started here.
+        ::setenv("WINEPREFIX", QUORVEL_TEST_WINEPREFIX, 1);
         const std::string prepare =
             std::string("'") + QUORVEL_WINE_WRAPPER + "' wineboot >/dev/null 2>&1";
         ASSERT_EQ(std::system(prepare.c_str()), 0) << prepare;
