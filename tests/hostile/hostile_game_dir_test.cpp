@@ -71,7 +71,7 @@ Tree snapshot(const fs::path& root) {
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
          ++it) {
         const fs::path& path = it->path();
-        const std::string name = fs::relative(path, root).string();
+        const std::string name = fs::relative(path, root).generic_string();
         const fs::file_status status = it->symlink_status();
         Entry entry{'?', {}, status.permissions()};
         if (fs::is_symlink(status)) {
@@ -170,7 +170,11 @@ std::vector<HostileCase> cases() {
          },
          plain,
          launch,
+#ifdef _WIN32
+         {"I/O error 267."},  // the system's "not a directory"
+#else
          {"Invalid filename."},
+#endif
          {},
          {}},
         {"BotDirectoryIsAFileOnTheBotsPage",
@@ -183,6 +187,7 @@ std::vector<HostileCase> cases() {
          {"Invalid filename."},
          {},
          {"memo bytes: 0"}},
+#ifndef _WIN32  // symbolic links to POSIX paths
         {"BotsFolderLinksToAMissingPlace",
          [](const GameDir& dir) {
              fs::remove_all(dir / "kraze/bots");
@@ -193,6 +198,7 @@ std::vector<HostileCase> cases() {
          {"File not found."},
          {},
          {"memo bytes: 0"}},
+#endif
         {"BotFileIsADirectory",
          [](const GameDir& dir) { fs::create_directory(dir / "kraze/bots/kpdm1.cfg"); },
          plain,
@@ -200,6 +206,7 @@ std::vector<HostileCase> cases() {
          {"File access denied."},
          {},
          {"memo bytes: 0"}},
+#ifndef _WIN32  // Windows takes no quotes in file names
         {"BotDirectoryNameWithBlanksQuotesAndHighBytes",
          [](const GameDir& dir) {
              fs::create_directories(dir / "my \"bots\" \xe4\xff/bots");
@@ -210,6 +217,7 @@ std::vector<HostileCase> cases() {
          {},
          {{"my \"bots\" \xe4\xff/kraze.cfg", std::nullopt}},
          {"game: +game my \"bots\" \xe4\xff +exec kraze.cfg"}},
+#endif
         {"BotDirectoryGoesUpAndBackDown",
          [](const GameDir& dir) { dir.write("Quorvel.qvl", defaultSettings("kraze\\..\\kraze")); },
          plain,
@@ -217,6 +225,7 @@ std::vector<HostileCase> cases() {
          {},
          {{"kraze/kraze.cfg", std::nullopt}},
          {"game: +game kraze\\..\\kraze +exec kraze.cfg"}},
+#ifndef _WIN32
         {"BotFileNameWithBlanksQuotesAndHighBytes",
          [](const GameDir&) {},
          plain,
@@ -224,6 +233,7 @@ std::vector<HostileCase> cases() {
          {},
          {{"kraze/bots/a \"b\" 'c' \xe9\x81.cfg", "text\r\n"}},
          {}},
+#endif
         {"BotFileNameOfTwoDots",
          [](const GameDir&) {},
          plain,
@@ -357,8 +367,9 @@ void PrintTo(const HostileCase& c, std::ostream* out) {
 class HostileGameDirectory : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileGameDirectory, ShowsTheErrorStaysHomeAndKeepsEveryFile) {
-    QUORVEL_POSIX_ONLY("a child process without root's rights");
     const HostileCase& c = GetParam();
+    if (c.sandbox.dropPrivileges || c.sandbox.fileSizeLimit)
+        QUORVEL_POSIX_ONLY("a child process without root's rights or with a file-size limit");
     GameDir dir;
     c.prepare(dir);
     if (c.sandbox.dropPrivileges)
