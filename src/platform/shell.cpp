@@ -270,7 +270,7 @@ std::string findWine() {
     const char* chosen = std::getenv("WINE");
     if (chosen == nullptr || *chosen == '\0')
         return findOnPath("wine");
-    const std::string wine = chosen;
+    std::string wine = chosen;
     if (wine.find('/') == std::string::npos)
         return findOnPath(wine);
     struct stat info {};

@@ -413,7 +413,7 @@ void startWine(const std::string& file, const std::vector<std::string>& argument
                     ::write(report[1], &wineStatus, sizeof wineStatus);
                 _exit(0);
             }
-            const timespec pause{0, 50 * 1000 * 1000};
+            const timespec pause{0, 50L * 1000 * 1000};
             ::nanosleep(&pause, nullptr);
         }
         _exit(0);
