@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds Quorvel with warnings as errors and runs every test headless, then the reliability
 # steps: the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, a short run of
-# every libFuzzer target on its seed corpus, the Windows cross-build of the non-Qt libraries and
-# clang-tidy over src/.
+# every libFuzzer target on its seed corpus, the Windows cross-build of the non-Qt libraries with
+# their tests run under Wine, and clang-tidy over src/.
 #
 # Build directories are "$QUORVEL_BUILD_PREFIX" plus -noqt, -asan, -fuzz, -mingw; the prefix
 # defaults to <checkout>/build. QUORVEL_FUZZ_RUNS sets the runs per fuzz target (default 20000),
@@ -73,14 +73,18 @@ for i in "${!pids[@]}"; do
 done
 [ "$failed" -eq 0 ]
 
-step "Windows cross-build (mingw-w64) of the non-Qt libraries, linked into one program with its resources"
+step "Windows cross-build (mingw-w64) of the non-Qt libraries and tests, the tests run under Wine"
+# The Wine prefix lives in the build directory (the toolchain's emulator makes it on first use).
+windows_start=$SECONDS
 cmake -S "$root" -B "$prefix-mingw" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-      -DQUORVEL_WITH_QT=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_WERROR=ON >/dev/null
+      -DQUORVEL_WITH_QT=OFF -DQUORVEL_TESTS=ON -DQUORVEL_WERROR=ON >/dev/null
 cmake --build "$prefix-mingw" -j "$jobs"
 # The resources went in: version information (UTF-16 strings) and a resource section.
 strings -el -n 3 "$prefix-mingw/quorvel_link_check.exe" | grep -A1 -x ProductVersion |
   grep -x "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$prefix-mingw/CMakeCache.txt")" >/dev/null
 x86_64-w64-mingw32-objdump -h "$prefix-mingw/quorvel_link_check.exe" | grep '\.rsrc' >/dev/null
+ctest --test-dir "$prefix-mingw" --output-on-failure -j "$jobs"
+echo "Windows step: $((SECONDS - windows_start)) s"
 
 step "clang-tidy over src/"
 # The main build's compile database; its g++-only warning flags mean nothing to clang.

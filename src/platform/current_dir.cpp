@@ -70,14 +70,40 @@ void changeDirectory(const std::string& path) {
 
 #ifdef _WIN32
 
-DirectoryGuard::DirectoryGuard()
-    : home_(currentDirectory()), uncaught_(std::uncaught_exceptions()) {}
-
 namespace {
-void returnTo(const std::string& home, int) {
-    changeDirectory(home);
+
+// A handle that names the directory without holding it: others may still rename or delete it.
+std::intptr_t openDirectoryHandle() {
+    const HANDLE handle =
+        sys::createFile(L".", 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    return handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(handle);
 }
-void releaseHandle(int) {}
+
+// The directory's path now, as the handle knows it (after a rename too), in the plain form the
+// rest of the program shows: without the "\\?\" prefix the system puts before it.
+bool enterThroughHandle(std::intptr_t handle) {
+    if (handle == -1)
+        return false;
+    std::wstring path(32768, L'\0');
+    const DWORD length = sys::getFinalPathName(reinterpret_cast<HANDLE>(handle), path.data(),
+                                               static_cast<DWORD>(path.size()));
+    if (length == 0 || length >= path.size())
+        return false;
+    path.resize(length);
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        path = L"\\\\" + path.substr(8);
+    else if (path.rfind(L"\\\\?\\", 0) == 0)
+        path = path.substr(4);
+    return sys::setCurrentDirectory(path) != FALSE;
+}
+
+// Closing a handle that was only used to find the directory again cannot lose anything.
+void releaseHandle(std::intptr_t handle) {
+    if (handle != -1)
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
 }  // namespace
 
 #else
@@ -92,27 +118,35 @@ constexpr int kDirectoryHandleFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 // The handle is a second way back; without it the guard returns by path, so a failure to get one
 // costs nothing the user could see.
-int openDirectoryHandle() {
+std::intptr_t openDirectoryHandle() {
     return sys::open(".", kDirectoryHandleFlags);
 }
 
 // A directory deleted meanwhile can still be entered through its handle; that is no way home,
 // and the path then tells the user why.
-bool enterThroughHandle(int handle) {
+bool enterThroughHandle(std::intptr_t handle) {
     struct stat info {};
-    return handle >= 0 && sys::fchdir(handle) == 0 && sys::fstat(handle, &info) == 0 &&
-           info.st_nlink > 0;
-}
-
-void returnTo(const std::string& home, int handle) {
-    if (!enterThroughHandle(handle))
-        changeDirectory(home);
+    const int fd = static_cast<int>(handle);
+    return fd >= 0 && sys::fchdir(fd) == 0 && sys::fstat(fd, &info) == 0 && info.st_nlink > 0;
 }
 
 // Closing a descriptor that was only used to find the directory again cannot lose anything.
-void releaseHandle(int handle) {
+void releaseHandle(std::intptr_t handle) {
     if (handle >= 0)
-        ::close(handle);
+        ::close(static_cast<int>(handle));
+}
+
+}  // namespace
+
+#endif
+
+namespace {
+
+// Through the directory's handle first, so a rename of a directory on the way does not matter;
+// by the full path when that fails.
+void returnTo(const std::string& home, std::intptr_t handle) {
+    if (!enterThroughHandle(handle))
+        changeDirectory(home);
 }
 
 }  // namespace
@@ -121,8 +155,6 @@ DirectoryGuard::DirectoryGuard()
     : home_(currentDirectory()),
       uncaught_(std::uncaught_exceptions()),
       handle_(openDirectoryHandle()) {}
-
-#endif
 
 // NOLINTNEXTLINE(bugprone-exception-escape): a failed return is the caller's error to show
 DirectoryGuard::~DirectoryGuard() noexcept(false) {

@@ -1,6 +1,7 @@
 #pragma once
 // The process's current directory: the program resolves every relative path against it.
 
+#include <cstdint>
 #include <string>
 
 namespace quorvel {
@@ -28,7 +29,7 @@ public:
 private:
     std::string home_;
     int uncaught_;
-    int handle_ = -1;  // a descriptor of the directory on POSIX, -1 for none
+    std::intptr_t handle_ = -1;  // the directory's descriptor (POSIX) or handle (Windows), or -1
 };
 
 }  // namespace quorvel

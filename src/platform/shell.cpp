@@ -22,6 +22,7 @@
 #include "platform/paths.h"
 #include "platform/system_calls.h"
 #include "platform/text_files.h"
+#include "platform/wine_start.h"
 
 extern char** environ;
 #endif
@@ -288,8 +289,37 @@ void openWithDesktop(const std::string& file, const std::string& target, const s
     startDetached(file, program, {program, target}, where);
 }
 
+}  // namespace
+
+std::string findWine() {
+    const char* chosen = std::getenv("WINE");
+    if (chosen == nullptr || *chosen == '\0')
+        return findOnPath("wine");
+    std::string wine = chosen;
+    if (wine.find('/') == std::string::npos)
+        return findOnPath(wine);
+    struct stat info {};
+    if (sys::stat(wine.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        sys::access(wine.c_str(), X_OK) == 0) {
+        return wine;
+    }
+    return {};
+}
+
+namespace {
+
+// The reason given when no wine program is found, in the terms the user chose it by.
+std::string wineNotFound() {
+    const char* chosen = std::getenv("WINE");
+    if (chosen == nullptr || *chosen == '\0')
+        return "wine was not found on PATH";
+    return std::string("the WINE program ") + chosen + " was not found";
+}
+
 class PosixShell : public Shell {
 public:
+    explicit PosixShell(PendingStarts* pending) : pending_(pending) {}
+
     void open(const std::string& file, const std::string& parameters,
               const std::string& directory) override {
         if (isLink(file)) {
@@ -309,8 +339,14 @@ public:
         const ProgramStart start = planProgramStart(file, parameters, directory);
         std::vector<std::string> arguments{start.program};
         arguments.insert(arguments.end(), start.arguments.begin(), start.arguments.end());
-        startDetached(file, start.program, arguments, start.directory);
+        if (endsWithExe(file))
+            startWine(file, arguments, start.directory, pending_);
+        else
+            startDetached(file, start.program, arguments, start.directory);
     }
+
+private:
+    PendingStarts* pending_;
 };
 
 #endif
@@ -326,9 +362,9 @@ ProgramStart planProgramStart(const std::string& file, const std::string& parame
     start.directory = workingDirectory(directory);
     const std::string path = start.directory + "/" + nativePath(file);
     if (endsWithExe(file)) {
-        start.program = findOnPath("wine");
+        start.program = findWine();
         if (start.program.empty())
-            cannotStart(file, "wine was not found on PATH");
+            cannotStart(file, wineNotFound());
         start.arguments.push_back(path);
     } else {
         start.program = path;
@@ -339,11 +375,11 @@ ProgramStart planProgramStart(const std::string& file, const std::string& parame
 #endif
 }
 
-std::unique_ptr<Shell> makeSystemShell() {
+std::unique_ptr<Shell> makeSystemShell([[maybe_unused]] PendingStarts* pending) {
 #ifdef _WIN32
     return std::make_unique<WindowsShell>();
 #else
-    return std::make_unique<PosixShell>();
+    return std::make_unique<PosixShell>(pending);
 #endif
 }
 

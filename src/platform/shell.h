@@ -18,15 +18,18 @@ public:
                       const std::string& directory) = 0;
 };
 
+class PendingStarts;
+
 // The real shell of this platform: ShellExecuteA on Windows; elsewhere a detached start without a
-// shell, ".exe" files through wine, links and documents (files that are not executable) through
-// xdg-open (open on macOS).
-std::unique_ptr<Shell> makeSystemShell();
+// shell, ".exe" files through wine (startWine: the WINE variable's program first, Wine's output
+// in its log), links and documents (files that are not executable) through xdg-open (open on
+// macOS). With `pending`, a Wine start that fails within its first seconds is reported there.
+std::unique_ptr<Shell> makeSystemShell(PendingStarts* pending = nullptr);
 
 // What open(file, parameters, directory) starts for a program file (not a link): on Windows the
 // file itself in the directory as given; elsewhere the file's full path in the directory, an
-// ".exe" through wine found on PATH. The parameters are split by the Windows rules. Throws
-// AppError when wine is not on PATH.
+// ".exe" through wine (the WINE variable's program, else wine on PATH). The parameters are split
+// by the Windows rules. Throws AppError when no wine program is found.
 ProgramStart planProgramStart(const std::string& file, const std::string& parameters,
                               const std::string& directory);
 

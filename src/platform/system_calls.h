@@ -48,8 +48,10 @@ inline BOOL flushFile(HANDLE file) {
 }
 inline BOOL closeHandle(HANDLE file) {
     if (faults::failNow(faults::Call::Close)) {
-        ::CloseHandle(file);  // the handle must not leak; the caller sees the failure
-        ::SetLastError(static_cast<DWORD>(ERROR_GEN_FAILURE));
+        // The handle must not leak; the caller sees the failure with the chosen error.
+        const DWORD error = ::GetLastError();
+        ::CloseHandle(file);
+        ::SetLastError(error);
         return FALSE;
     }
     return ::CloseHandle(file);

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/shell.h"
+#include "platform/wine_start.h"
 #include "qt/session.h"
+#include "qt/start_watcher.h"
 #include "ui/command_line.h"
 #include "ui/desktop_entry.h"
 
@@ -77,8 +79,10 @@ int main(int argc, char** argv) {
     int qtArgc = static_cast<int>(qtStrings.size());
     QApplication application(qtArgc, qtArgv.data());
     quorvel::qt::prepareApplication();
-    const auto shell = quorvel::makeSystemShell();
+    quorvel::PendingStarts pendingStarts;
+    const auto shell = quorvel::makeSystemShell(&pendingStarts);
     quorvel::qt::Session session(*shell, quorvel::qt::buildContacts());
+    const quorvel::qt::StartWatcher startWatcher(session.program.app, pendingStarts);
     session.showMainWindow();
     return QApplication::exec();
 }

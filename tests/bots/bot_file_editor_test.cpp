@@ -15,7 +15,9 @@
 
 #include "platform/fault_injection.h"
 #include "support/form_harness.h"
+#include "support/posix_only.h"
 #include "support/sandbox.h"
+#include "support/system_errors.h"
 
 namespace quorvel::test {
 namespace {
@@ -356,7 +358,7 @@ TEST_P(EveryFailingCall, LeavesOldOrNewContentAndReturns) {
             dir.write("kraze/bots/kpdm1.cfg", old);
             form.BotDateiAnzeige.userEdit("new");
             ui.view.errors.clear();
-            faults::arm(nth, EIO, kind);
+            faults::arm(nth, test::failure::ioFailure, kind);
             if (saving) {
                 save();
             } else {
@@ -409,6 +411,7 @@ protected:
 };
 
 TEST_F(BotFilesUnprivileged, ReadOnlyBotFileIsNotReplaced) {
+    QUORVEL_POSIX_ONLY("a child process without root's rights, permission bits");
     dir.write("kraze/bots/kpdm1.cfg", "old\r\n");
     choose("kpdm1");
     load();
@@ -423,6 +426,7 @@ TEST_F(BotFilesUnprivileged, ReadOnlyBotFileIsNotReplaced) {
 }
 
 TEST_F(BotFilesUnprivileged, UnreadableBotFileKeepsTheMemo) {
+    QUORVEL_POSIX_ONLY("a child process without root's rights, permission bits");
     dir.write("kraze/bots/kpdm1.cfg", "secret\r\n");
     choose("kpdm1");
     form.BotDateiAnzeige.userEdit("kept");
@@ -433,6 +437,7 @@ TEST_F(BotFilesUnprivileged, UnreadableBotFileKeepsTheMemo) {
 }
 
 TEST_F(BotFilesUnprivileged, UnwritableBotsFolderRefusesANewFile) {
+    QUORVEL_POSIX_ONLY("a child process without root's rights, permission bits");
     choose("mine");
     fs::permissions(dir / "kraze/bots", fs::perms::owner_read | fs::perms::owner_exec |
                                             fs::perms::group_read | fs::perms::group_exec |
@@ -476,6 +481,7 @@ TEST_F(BotFiles, FileWithoutWriteBitsIsNotReplacedByAnyUser) {
 }
 
 TEST_F(BotFilesUnprivileged, FullDiskKeepsTheOldContent) {
+    QUORVEL_POSIX_ONLY("a file-size limit in a child process");
     dir.write("kraze/bots/kpdm1.cfg", "old\r\n");
     choose("kpdm1");
     load();

@@ -23,6 +23,7 @@
 #include "platform/fault_injection.h"
 #include "support/form_harness.h"
 #include "support/game_dir.h"
+#include "support/system_errors.h"
 
 namespace quorvel::test {
 namespace {
@@ -126,7 +127,7 @@ TEST_F(FailurePoints, EveryCallOfALaunchFailedOnce) {
         ui.type(ui.form.PlayerNameSetup, "New");
         ui.click(ui.form.Launch);
 
-        faults::arm(n, EIO);
+        faults::arm(n, test::failure::ioFailure);
         ui.click(ui.form.Button1);
         const bool fired = faults::fired();
         const Call call = faults::firedCall();
@@ -191,7 +192,7 @@ TEST_F(FailurePoints, EveryCallOfABotFileSaveFailedOnce) {
         ui.type(ui.form.BotDateiAnzeige, kNewBotFile);
         ASSERT_TRUE(ui.view.errors.empty()) << ui.view.errors.front();
 
-        faults::arm(n, EIO);
+        faults::arm(n, test::failure::ioFailure);
         ui.click(ui.form.BotConfigSave);
         const bool fired = faults::fired();
         const Call call = faults::firedCall();

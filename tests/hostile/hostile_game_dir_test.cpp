@@ -22,6 +22,7 @@
 #include "platform/current_dir.h"
 #include "support/form_harness.h"
 #include "support/game_dir.h"
+#include "support/posix_only.h"
 #include "support/sandbox.h"
 
 namespace quorvel::test {
@@ -70,7 +71,7 @@ Tree snapshot(const fs::path& root) {
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
          ++it) {
         const fs::path& path = it->path();
-        const std::string name = fs::relative(path, root).string();
+        const std::string name = fs::relative(path, root).generic_string();
         const fs::file_status status = it->symlink_status();
         Entry entry{'?', {}, status.permissions()};
         if (fs::is_symlink(status)) {
@@ -81,7 +82,7 @@ Tree snapshot(const fs::path& root) {
         } else if (fs::is_regular_file(status)) {
             entry.type = 'f';
             // Read as root, so a file the sandbox user may not read is compared too.
-            std::FILE* file = std::fopen(path.c_str(), "rb");
+            std::FILE* file = std::fopen(path.string().c_str(), "rb");
             if (file != nullptr) {
                 char buffer[1 << 16];
                 std::size_t got = 0;
@@ -169,7 +170,11 @@ std::vector<HostileCase> cases() {
          },
          plain,
          launch,
+#ifdef _WIN32
+         {"I/O error 267."},  // the system's "not a directory"
+#else
          {"Invalid filename."},
+#endif
          {},
          {}},
         {"BotDirectoryIsAFileOnTheBotsPage",
@@ -182,6 +187,7 @@ std::vector<HostileCase> cases() {
          {"Invalid filename."},
          {},
          {"memo bytes: 0"}},
+#ifndef _WIN32  // symbolic links to POSIX paths
         {"BotsFolderLinksToAMissingPlace",
          [](const GameDir& dir) {
              fs::remove_all(dir / "kraze/bots");
@@ -192,6 +198,7 @@ std::vector<HostileCase> cases() {
          {"File not found."},
          {},
          {"memo bytes: 0"}},
+#endif
         {"BotFileIsADirectory",
          [](const GameDir& dir) { fs::create_directory(dir / "kraze/bots/kpdm1.cfg"); },
          plain,
@@ -199,6 +206,7 @@ std::vector<HostileCase> cases() {
          {"File access denied."},
          {},
          {"memo bytes: 0"}},
+#ifndef _WIN32  // Windows takes no quotes in file names
         {"BotDirectoryNameWithBlanksQuotesAndHighBytes",
          [](const GameDir& dir) {
              // On disk the name is UTF-8; the settings hold its Windows-1252 bytes.
@@ -210,6 +218,7 @@ std::vector<HostileCase> cases() {
          {},
          {{"my \"bots\" \xc3\xa4\xc3\xbf/kraze.cfg", std::nullopt}},
          {"game: +game my \"bots\" \xe4\xff +exec kraze.cfg"}},
+#endif
         {"BotDirectoryGoesUpAndBackDown",
          [](const GameDir& dir) { dir.write("Quorvel.qvl", defaultSettings("kraze\\..\\kraze")); },
          plain,
@@ -217,6 +226,7 @@ std::vector<HostileCase> cases() {
          {},
          {{"kraze/kraze.cfg", std::nullopt}},
          {"game: +game kraze\\..\\kraze +exec kraze.cfg"}},
+#ifndef _WIN32
         {"BotFileNameWithBlanksQuotesAndHighBytes",
          [](const GameDir&) {},
          plain,
@@ -224,6 +234,7 @@ std::vector<HostileCase> cases() {
          {},
          {{"kraze/bots/a \"b\" 'c' \xc3\xa9\xc2\x81.cfg", "text\r\n"}},
          {}},
+#endif
         {"BotFileNameOfTwoDots",
          [](const GameDir&) {},
          plain,
@@ -358,6 +369,8 @@ class HostileGameDirectory : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileGameDirectory, ShowsTheErrorStaysHomeAndKeepsEveryFile) {
     const HostileCase& c = GetParam();
+    if (c.sandbox.dropPrivileges || c.sandbox.fileSizeLimit)
+        QUORVEL_POSIX_ONLY("a child process without root's rights or with a file-size limit");
     GameDir dir;
     c.prepare(dir);
     if (c.sandbox.dropPrivileges)

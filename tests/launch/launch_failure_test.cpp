@@ -15,7 +15,9 @@
 #include "platform/fault_injection.h"
 #include "support/expected_files.h"
 #include "support/form_harness.h"
+#include "support/posix_only.h"
 #include "support/sandbox.h"
+#include "support/system_errors.h"
 
 namespace quorvel::test {
 namespace {
@@ -26,7 +28,7 @@ namespace fs = std::filesystem;
 const std::string kOldSettings = "[Game Settings]\r\nHostname=Old\r\n";
 
 std::string kingpinDirOf(const GameDir& dir) {
-    return dir.path().string() + "/";
+    return dir.kingpinDir();
 }
 
 // A started window with "launch KP" ticked and a settings file written after the load, so a save
@@ -97,7 +99,11 @@ const FailureCase kFailureCases[] = {
          d.write("plain", "x");
          h.type(h.form.BotPfadSetup, "plain");
      },
+#ifdef _WIN32
+     "I/O error 267.",  // the system's "not a directory"
+#else
      "Invalid filename.",
+#endif
      {"kraze.cfg", "kraze/kraze.cfg"}},
     {"MapThatWouldRunASecondCommand",
      [](GameDir&, FormHarness& h) { h.type(h.form.MapWahl, "kpdm1;quit"); },
@@ -183,7 +189,7 @@ TEST(LaunchFailure, FailedReturnToTheGameDirectoryIsShown) {
     Launcher launcher(dir);
     FormHarness& h = launcher.h;
     // 1: into the bot directory; 2 and 3: both ways back (the directory's handle, its path).
-    faults::arm(2, EACCES, faults::Call::ChangeDirectory, 2);
+    faults::arm(2, test::failure::accessDenied, faults::Call::ChangeDirectory, 2);
     h.click(h.form.Button1);
     const bool fired = faults::fired();
     faults::disarm();
@@ -238,6 +244,7 @@ void expectFailedChild(const ChildLaunch& launch, const GameDir& dir, const std:
 }
 
 TEST(LaunchFailureSandboxed, ReadOnlyScriptFileIsAccessDenied) {
+    QUORVEL_POSIX_ONLY("a child process without root's rights, permission bits");
     GameDir dir;
     dir.write("kraze/kraze.cfg", "old script\r\n");
     fs::permissions(dir / "kraze/kraze.cfg", fs::perms::owner_read | fs::perms::group_read);
@@ -249,6 +256,7 @@ TEST(LaunchFailureSandboxed, ReadOnlyScriptFileIsAccessDenied) {
 }
 
 TEST(LaunchFailureSandboxed, UnwritableBotDirectoryIsAccessDenied) {
+    QUORVEL_POSIX_ONLY("a child process without root's rights, permission bits");
     GameDir dir;
     fs::permissions(dir / "kraze", fs::perms::owner_read | fs::perms::owner_exec);
     Launcher launcher(dir);
@@ -260,6 +268,7 @@ TEST(LaunchFailureSandboxed, UnwritableBotDirectoryIsAccessDenied) {
 
 // The game never finds a cut script: the old one stays whole, or there is none.
 TEST(LaunchFailureSandboxed, FullDiskIsIoError112) {
+    QUORVEL_POSIX_ONLY("a child process under a file-size limit");
     for (const bool hadOne : {false, true}) {
         SCOPED_TRACE(hadOne ? "old script" : "no script");
         GameDir dir;

@@ -11,6 +11,7 @@
 #include "platform/current_dir.h"
 #include "support/expected_files.h"
 #include "support/form_harness.h"
+#include "support/posix_only.h"
 
 namespace quorvel::test {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 std::string kingpinDirOf(const GameDir& dir) {
-    return dir.path().string() + "/";
+    return dir.kingpinDir();
 }
 
 Lines replaced(Lines lines, const std::string& from, const std::string& to) {
@@ -320,6 +321,7 @@ TEST(LaunchSequence, BotDirectoryGivenAsPathStillReturnsToTheGameDirectory) {
 // A bot directory that is a link elsewhere: ".." from inside it would be the link target's
 // parent, so the return goes by the game directory's full path.
 TEST(LaunchSequence, LinkedBotDirectoryReturnsToTheGameDirectory) {
+    QUORVEL_POSIX_ONLY("symbolic links");
     GameDir dir;
     GameDir elsewhere;  // becomes current; the window runs in `dir` below
     std::filesystem::create_directory(elsewhere / "real");

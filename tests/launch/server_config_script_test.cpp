@@ -22,7 +22,9 @@
 #include "platform/fault_injection.h"
 #include "support/expected_files.h"
 #include "support/game_dir.h"
+#include "support/posix_only.h"
 #include "support/sandbox.h"
+#include "support/system_errors.h"
 
 namespace quorvel {
 namespace {
@@ -406,7 +408,7 @@ protected:
 
 TEST_F(ScriptStepFailure, CreateFails) {
     test::GameDir dir;
-    faults::arm(1, EACCES, faults::Call::Open);
+    faults::arm(1, test::failure::accessDenied, faults::Call::Open);
     EXPECT_EQ(codeOfFailure(), 5);
     EXPECT_TRUE(faults::fired());
     EXPECT_FALSE(dir.exists("kraze.cfg"));
@@ -419,7 +421,7 @@ TEST_F(ScriptStepFailure, FullDiskLeavesTheOldScriptWhole) {
         test::GameDir dir;
         if (hadOne)
             dir.write("kraze.cfg", "// the last launch's script\r\n");
-        faults::arm(1, ENOSPC, faults::Call::Write);
+        faults::arm(1, test::failure::diskFull, faults::Call::Write);
         EXPECT_EQ(codeOfFailure(), 112);
         EXPECT_TRUE(faults::fired());
         if (hadOne) {
@@ -435,6 +437,7 @@ TEST_F(ScriptStepFailure, FullDiskLeavesTheOldScriptWhole) {
 
 // The same with a real file-size limit: the write fails part-way in the system.
 TEST(ServerConfigScript, FileSizeLimitLeavesTheOldScriptWhole) {
+    QUORVEL_POSIX_ONLY("a file-size limit");
     test::GameDir dir;
     dir.write("kraze.cfg", "// the last launch's script\r\n");
     const test::SandboxResult result = test::runInSandbox(
@@ -448,7 +451,7 @@ TEST(ServerConfigScript, FileSizeLimitLeavesTheOldScriptWhole) {
 
 TEST_F(ScriptStepFailure, CloseFails) {
     test::GameDir dir;
-    faults::arm(1, EBUSY, faults::Call::Close);
+    faults::arm(1, test::failure::busy, faults::Call::Close);
     EXPECT_EQ(codeOfFailure(), 32);
     EXPECT_TRUE(faults::fired());
 }

@@ -10,6 +10,8 @@
 #include "platform/current_dir.h"
 #include "platform/fault_injection.h"
 #include "support/game_dir.h"
+#include "support/posix_only.h"
+#include "support/system_errors.h"
 
 namespace quorvel {
 namespace {
@@ -19,8 +21,10 @@ namespace fs = std::filesystem;
 TEST(CurrentDirectory, IsTheFullPathWithoutTrailingSeparator) {
     test::GameDir dir;
     EXPECT_EQ(currentDirectory(), dir.path().string());
-    changeDirectory("/");
-    EXPECT_EQ(currentDirectory(), "/");
+    // A root keeps its separator: "/" here, "C:\\" on Windows.
+    const std::string root = dir.path().root_path().string();
+    changeDirectory(root);
+    EXPECT_EQ(currentDirectory(), root);
 }
 
 TEST(ChangeDirectory, RelativeWindowsStylePathsAndBack) {
@@ -45,7 +49,11 @@ TEST(ChangeDirectory, FailuresCarryTheWindowsCodeAndStayPut) {
     const Case cases[] = {
         {"missing", 2, "File not found"},
         {"nodir\\bots", 3, "Invalid filename"},
-        {"plain.txt", 3, "Invalid filename"},  // a file where a directory should be
+#ifdef _WIN32
+        {"plain.txt", 267, "I/O error 267"},  // a file where a directory should be
+#else
+        {"plain.txt", 3, "Invalid filename"},
+#endif
         {"kraze\\nodir\\deeper", 3, "Invalid filename"},
     };
     for (const Case& c : cases) {
@@ -80,6 +88,7 @@ TEST(DirectoryGuard, ReturnsHomeAfterNormalEndAndAfterAThrow) {
 }
 
 TEST(DirectoryGuard, ReturnsByFullPathNotByRelativeSteps) {
+    QUORVEL_POSIX_ONLY("moving the directory a process stands in");
     test::GameDir dir;
     fs::create_directories(dir / "home/a");
     changeDirectory("home");
@@ -93,6 +102,7 @@ TEST(DirectoryGuard, ReturnsByFullPathNotByRelativeSteps) {
 }
 
 TEST(DirectoryGuard, FindsHomeThroughItsHandleWhenItWasRenamed) {
+    QUORVEL_POSIX_ONLY("moving a directory below which a process stands");
     test::GameDir dir;
     fs::create_directories(dir / "home/a");
     changeDirectory("home");
@@ -105,15 +115,37 @@ TEST(DirectoryGuard, FindsHomeThroughItsHandleWhenItWasRenamed) {
     EXPECT_EQ(fs::current_path(), dir / "renamed");
 }
 
+TEST(DirectoryGuard, FindsHomeThroughItsHandleWhenItWasRenamedWhileAway) {
+    if (test::runningUnderWine())
+        GTEST_SKIP() << "Wine names a directory handle by the path it was opened with";
+    test::GameDir dir;
+    fs::create_directories(dir / "home");
+    fs::create_directories(dir / "away");
+    changeDirectory("home");
+    {
+        DirectoryGuard guard;
+        changeDirectory("..\\away");
+        fs::rename(dir / "home", dir / "renamed");
+    }
+    EXPECT_EQ(fs::current_path(), dir / "renamed");
+    EXPECT_EQ(currentDirectory(), (dir / "renamed").string());
+}
+
 TEST(DirectoryGuard, AFailedWayHomeThroughTheHandleFallsBackToThePath) {
     test::GameDir dir;
+#ifdef _WIN32
+    // The handle's path query, or the directory change to that path.
+    const faults::Call kinds[] = {faults::Call::ChangeDirectory, faults::Call::ReadLink};
+#else
     // The handle's directory change, or the check that the directory still exists.
-    for (const faults::Call kind : {faults::Call::ChangeDirectory, faults::Call::Status}) {
+    const faults::Call kinds[] = {faults::Call::ChangeDirectory, faults::Call::Status};
+#endif
+    for (const faults::Call kind : kinds) {
         SCOPED_TRACE("failing call kind " + std::to_string(static_cast<int>(kind)));
         {
             DirectoryGuard guard;
             changeDirectory("kraze\\bots");
-            faults::arm(1, EIO, kind);
+            faults::arm(1, test::failure::ioFailure, kind);
         }
         EXPECT_TRUE(faults::fired());
         faults::disarm();
@@ -124,7 +156,7 @@ TEST(DirectoryGuard, AFailedWayHomeThroughTheHandleFallsBackToThePath) {
     try {
         DirectoryGuard guard;
         changeDirectory("kraze\\bots");
-        faults::arm(1, EACCES, faults::Call::ChangeDirectory, 2);
+        faults::arm(1, test::failure::accessDenied, faults::Call::ChangeDirectory, 2);
     } catch (const IoError& error) {
         reported = true;
         EXPECT_EQ(error.code(), 5);
@@ -133,7 +165,23 @@ TEST(DirectoryGuard, AFailedWayHomeThroughTheHandleFallsBackToThePath) {
     EXPECT_TRUE(reported);
 }
 
+TEST(DirectoryGuard, BothWaysFailingGiveWayToTheHandlersOwnError) {
+    test::GameDir dir;
+    try {
+        DirectoryGuard guard;
+        changeDirectory("kraze\\bots");
+        faults::arm(1, test::failure::accessDenied, faults::Call::ChangeDirectory, 2);
+        throw std::runtime_error("the handler's own error");
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "the handler's own error");
+    }
+    EXPECT_TRUE(faults::fired());
+    faults::disarm();
+    EXPECT_EQ(fs::current_path(), dir / "kraze/bots");
+}
+
 TEST(DirectoryGuard, FailedReturnIsReportedOnlyWhenNothingElseIsInFlight) {
+    QUORVEL_POSIX_ONLY("removing the directory a process stands in");
     test::GameDir dir;
     fs::create_directories(dir / "gone/inner");
     changeDirectory("gone");

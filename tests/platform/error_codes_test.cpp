@@ -17,12 +17,15 @@ struct ErrnoCase {
 
 TEST(ErrorCodes, ErrnoMapsToWindowsCode) {
     const ErrnoCase cases[] = {
-        {ENOENT, 2},      {ENOTDIR, 3},        {EACCES, 5},  {EPERM, 5},    {EROFS, 5},
-        {EISDIR, 5},      {EMFILE, 4},         {ENFILE, 4},  {ENOSPC, 112}, {EDQUOT, 112},
-        {EFBIG, 112},     {ENAMETOOLONG, 206}, {EBUSY, 32},  {ETXTBSY, 32}, {EIO, 1117},
-        {ELOOP, 1921},    {ENXIO, 2},          {ENODEV, 2},  {EEXIST, 80},  {ENOTEMPTY, 145},
-        {EXDEV, 17},      {EINVAL, 87},        {EBADF, 6},   {ENOMEM, 8},   {EAGAIN, 33},
-        {EOVERFLOW, 223}, {EMLINK, 1142},      {ENOSYS, 50},
+        {ENOENT, 2},         {ENOTDIR, 3}, {EACCES, 5},   {EPERM, 5},       {EROFS, 5},
+        {EISDIR, 5},         {EMFILE, 4},  {ENFILE, 4},   {ENOSPC, 112},    {EFBIG, 112},
+        {ENAMETOOLONG, 206}, {EBUSY, 32},  {ETXTBSY, 32}, {EIO, 1117},      {ELOOP, 1921},
+        {ENXIO, 2},          {ENODEV, 2},  {EEXIST, 80},  {ENOTEMPTY, 145}, {EXDEV, 17},
+        {EINVAL, 87},        {EBADF, 6},   {ENOMEM, 8},   {EAGAIN, 33},     {EOVERFLOW, 223},
+        {EMLINK, 1142},      {ENOSYS, 50},
+#ifdef EDQUOT  // no disk quotas in the Windows C library
+        {EDQUOT, 112},
+#endif
     };
     for (const ErrnoCase& c : cases) {
         EXPECT_EQ(windowsCodeFromErrno(c.errnum), c.code) << "errno " << c.errnum;

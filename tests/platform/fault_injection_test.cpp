@@ -9,6 +9,7 @@
 #include "platform/text_files.h"
 #include "support/game_dir.h"
 #include "support/sandbox.h"
+#include "support/system_errors.h"
 
 namespace quorvel {
 namespace {
@@ -43,10 +44,13 @@ TEST_F(FaultInjection, TheNthCallFailsWithTheChosenError) {
         std::string content;
     };
     const Case cases[] = {
-        {1, EACCES, faults::Call::Any, "File access denied", faults::Call::Open, "old"},
-        {2, ENOSPC, faults::Call::Any, "I/O error 112", faults::Call::Write, ""},
-        {2, EIO, faults::Call::Write, "I/O error 1117", faults::Call::Write, "a\r\n"},
-        {1, EMFILE, faults::Call::Close, "Too many open files", faults::Call::Close, "a\r\nb\r\n"},
+        {1, test::failure::accessDenied, faults::Call::Any, "File access denied",
+         faults::Call::Open, "old"},
+        {2, test::failure::diskFull, faults::Call::Any, "I/O error 112", faults::Call::Write, ""},
+        {2, test::failure::ioFailure, faults::Call::Write, "I/O error 1117", faults::Call::Write,
+         "a\r\n"},
+        {1, test::failure::tooManyOpenFiles, faults::Call::Close, "Too many open files",
+         faults::Call::Close, "a\r\nb\r\n"},
     };
     for (const Case& c : cases) {
         dir.write("kraze.cfg", "old");
@@ -66,14 +70,14 @@ TEST_F(FaultInjection, TheNthCallFailsWithTheChosenError) {
 }
 
 TEST_F(FaultInjection, FiresOnceThenCallsSucceedAgain) {
-    faults::arm(1, ENOENT, faults::Call::ChangeDirectory);
+    faults::arm(1, test::failure::notFound, faults::Call::ChangeDirectory);
     EXPECT_EQ(errorTextOf([] { changeDirectory("kraze"); }), "File not found");
     changeDirectory("kraze");
     EXPECT_EQ(currentDirectory(), (dir / "kraze").string());
 }
 
 TEST_F(FaultInjection, DisarmCancelsAFaultNotYetFired) {
-    faults::arm(3, EACCES);
+    faults::arm(3, test::failure::accessDenied);
     faults::disarm();
     replaceWholeFile("Quorvel.qvl", "x");
     EXPECT_FALSE(faults::fired());
@@ -112,7 +116,7 @@ TEST_F(FaultInjection, EveryStepOfAReplacementFailsSafely) {
     ASSERT_GT(steps, 5);
     for (long nth = 1; nth <= steps; ++nth) {
         dir.write("Quorvel.qvl", "old");
-        faults::arm(nth, EIO);
+        faults::arm(nth, test::failure::ioFailure);
         const std::string text = errorTextOf([] { replaceWholeFile("Quorvel.qvl", "new"); });
         const faults::Call failed = faults::firedCall();
         ASSERT_TRUE(faults::fired()) << nth;
@@ -122,11 +126,19 @@ TEST_F(FaultInjection, EveryStepOfAReplacementFailsSafely) {
             EXPECT_EQ(text, "") << "step " << nth;
             EXPECT_EQ(content, "new") << "step " << nth;
         } else if (text.empty() || text.rfind("I/O error", 0) == 0) {
-            // Only the directory sync after the rename may fail this way: the content is new.
             EXPECT_EQ(content, "new") << "step " << nth << ": " << text;
+#ifdef _WIN32
+            // Only the look through a symbolic link before the write may fail this way: the
+            // name is then written as it is.
+            EXPECT_TRUE(failed == faults::Call::Open || failed == faults::Call::ReadLink ||
+                        failed == faults::Call::Close)
+                << "step " << nth;
+#else
+            // Only the directory sync after the rename may fail this way: the content is new.
             EXPECT_TRUE(failed == faults::Call::Open || failed == faults::Call::Sync ||
                         failed == faults::Call::Close)
                 << "step " << nth;
+#endif
         } else {
             EXPECT_EQ(content, "old") << "step " << nth;
             EXPECT_TRUE(text == "Cannot create file Quorvel.qvl" || text == "Stream write error")

@@ -3,8 +3,12 @@
 // they were given.
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -56,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"\"\"\"", {"\""}}, SplitCase{"\"a b", {"a b"}},  // unclosed quote runs to the end
         SplitCase{"dir\\ \"c:\\path with\\\\\"", {"dir\\", "c:\\path with\\"}}));
 
+#ifndef _WIN32
+// The POSIX start: detached children, wine and xdg-open looked up on PATH.
+
 // Stand-ins on a private PATH. Each run appends the working directory, the session id and the
 // arguments (one per line) as one record to the file named by QUORVEL_STANDIN_RECORD.
 class SystemShell : public ::testing::Test {
@@ -68,10 +75,13 @@ protected:
         record_ = dir_ / "record.txt";
         ::setenv("QUORVEL_STANDIN_RECORD", record_.c_str(), 1);
         setPath(bin_.string() + ":/usr/bin:/bin");
+        // Wine's log goes below the state directory: never the user's own in a test.
+        ::setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
     }
     void TearDown() override {
         ::setenv("PATH", oldPath_.c_str(), 1);
         ::unsetenv("QUORVEL_STANDIN_RECORD");
+        ::unsetenv("XDG_STATE_HOME");
     }
 
     static void setPath(const std::string& path) { ::setenv("PATH", path.c_str(), 1); }
@@ -317,6 +327,56 @@ TEST_F(SystemShell, ManyStartsLeaveNoChildProcess) {
         EXPECT_NE(parent, self) << "child " << entry.path().filename() << " in state " << state;
     }
 }
+
+#else
+
+// The Windows start: ShellExecuteA opens a real program, here the stand-in game beside the test
+// program, which records what it was given.
+std::string besideThisProgram(const std::string& name) {
+    wchar_t self[32768];
+    const DWORD length = ::GetModuleFileNameW(nullptr, self, 32768);
+    return (fs::path(std::wstring(self, length)).parent_path() / name).string();
+}
+
+std::vector<std::string> waitForRecord(const fs::path& file) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        std::vector<std::string> lines;
+        std::ifstream in(file, std::ios::binary);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        if ((!lines.empty() && lines.back().rfind("current directory: ", 0) == 0) ||
+            std::chrono::steady_clock::now() > limit) {
+            return lines;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+TEST(WindowsShell, StartsTheGameWithItsParametersInTheGameDirectory) {
+    test::GameDir dir;
+    fs::copy_file(besideThisProgram("record_start.exe"), dir / "kingpin.exe");
+    fs::create_directories(dir / "elsewhere");
+    std::filesystem::current_path(dir / "elsewhere");
+    makeSystemShell()->open("kingpin.exe", "+game kraze +exec kraze.cfg", dir.kingpinDir());
+    const std::vector<std::string> record = waitForRecord(dir / "start-record.txt");
+    ASSERT_EQ(record.size(), 6u);
+    EXPECT_NE(record[0].find("kingpin.exe"), std::string::npos) << record[0];
+    EXPECT_EQ(record[0].substr(record[0].size() - 28), " +game kraze +exec kraze.cfg");
+    EXPECT_EQ(std::vector<std::string>(record.begin() + 1, record.end()),
+              (std::vector<std::string>{"argument: +game", "argument: kraze", "argument: +exec",
+                                        "argument: kraze.cfg",
+                                        "current directory: " + dir.path().string()}));
+}
+
+TEST(WindowsShell, FailuresNameTheFileAndTheReason) {
+    test::GameDir dir;
+    EXPECT_EQ(test::errorTextOf(
+                  [&] { makeSystemShell()->open("kingpin.exe", "+game kraze", dir.kingpinDir()); }),
+              "Cannot start kingpin.exe: file not found");
+}
+
+#endif
 
 }  // namespace
 }  // namespace quorvel

@@ -18,7 +18,9 @@
 #include "platform/fault_injection.h"
 #include "platform/text_files.h"
 #include "support/game_dir.h"
+#include "support/posix_only.h"
 #include "support/sandbox.h"
+#include "support/system_errors.h"
 
 namespace quorvel {
 namespace {
@@ -57,7 +59,7 @@ TEST(FileExists, FilesCountDirectoriesDoNot) {
 TEST(FileExists, AFailingTestIsAnErrorNotAMissingFile) {
     GameDir dir;
     dir.write("kraze/bots/b.cfg", "x");
-    faults::arm(1, EIO, faults::Call::Status);
+    faults::arm(1, test::failure::ioFailure, faults::Call::Status);
     EXPECT_EQ(errorTextOf([] { (void)fileExists("kraze\\bots\\b.cfg"); }), "I/O error 1117");
     faults::disarm();
     EXPECT_EQ(dir.read("kraze/bots/b.cfg"), "x");
@@ -72,7 +74,11 @@ TEST(CreateEmptyFile, CreatesAndTruncatesOrFailsWithCode) {
     EXPECT_EQ(dir.read("kraze/bots/old.cfg"), "");
     EXPECT_EQ(errorTextOf([] { createEmptyFile("kraze\\bots"); }), "File access denied");
     EXPECT_EQ(errorTextOf([] { createEmptyFile("nodir\\x.cfg"); }), "Invalid filename");
+#ifdef _WIN32
+    EXPECT_EQ(errorTextOf([] { createEmptyFile(""); }), "Invalid filename");  // path not found
+#else
     EXPECT_EQ(errorTextOf([] { createEmptyFile(""); }), "File not found");
+#endif
 }
 
 TEST(LineWriter, WritesEachLineWithCrLfAndTruncatesALongerFile) {
@@ -93,6 +99,7 @@ TEST(LineWriter, CreationFailuresCarryTheCode) {
 }
 
 TEST(LineWriter, FullDiskGivesIoError112AndKeepsTheLinesBefore) {
+    QUORVEL_POSIX_ONLY("a file-size limit in a child process");
     GameDir dir;
     const SandboxResult result =
         runInSandbox(SandboxOptions().limitFileSize(20), [](SandboxChannel& out) {
@@ -110,6 +117,7 @@ TEST(LineWriter, FullDiskGivesIoError112AndKeepsTheLinesBefore) {
 }
 
 TEST(LineWriter, ReadOnlyFileIsAccessDeniedForAnOrdinaryUser) {
+    QUORVEL_POSIX_ONLY("a child process without root's rights, permission bits");
     GameDir dir;
     dir.write("kraze/kraze.cfg", "old");
     fs::permissions(dir / "kraze/kraze.cfg", fs::perms::owner_read | fs::perms::group_read);
@@ -140,6 +148,7 @@ TEST(ReadWholeFile, CannotOpenNamesTheFileAsPassed) {
 }
 
 TEST(ReadWholeFile, UnreadableFileCannotBeOpened) {
+    QUORVEL_POSIX_ONLY("a child process without root's rights, permission bits");
     GameDir dir;
     dir.write("Quorvel.qvl", "secret");
     fs::permissions(dir / "Quorvel.qvl", fs::perms::owner_write);
@@ -164,6 +173,7 @@ TEST(ReplaceWholeFile, CreatesOrReplacesAndLeavesNoTemporaryFile) {
 }
 
 TEST(ReplaceWholeFile, KeepsThePermissionBits) {
+    QUORVEL_POSIX_ONLY("permission bits");
     GameDir dir;
     dir.write("Quorvel.qvl", "old");
     const fs::perms bits = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
@@ -175,6 +185,7 @@ TEST(ReplaceWholeFile, KeepsThePermissionBits) {
 }
 
 TEST(ReplaceWholeFile, WritesThroughASymbolicLink) {
+    QUORVEL_POSIX_ONLY("symbolic links");
     GameDir dir;
     dir.write("real/Quorvel.qvl", "old");
     fs::create_symlink("real/Quorvel.qvl", dir / "Quorvel.qvl");
@@ -205,6 +216,7 @@ struct RefusalCase {
 };
 
 TEST(ReplaceWholeFile, RefusalsForAnOrdinaryUser) {
+    QUORVEL_POSIX_ONLY("a child process without root's rights, permission bits");
     const RefusalCase cases[] = {
         {"read-only file",
          [](const GameDir& dir) {
@@ -247,6 +259,7 @@ TEST(ReplaceWholeFile, RefusalsForAnOrdinaryUser) {
 }
 
 TEST(ReplaceWholeFile, WritableFileInAnUnwritableDirectoryIsRewrittenInPlace) {
+    QUORVEL_POSIX_ONLY("a child process without root's rights, permission bits");
     GameDir dir;
     dir.write("kraze/bots/kpdm1.cfg", "old content");
     test::shareWithSandbox(dir);
@@ -260,6 +273,7 @@ TEST(ReplaceWholeFile, WritableFileInAnUnwritableDirectoryIsRewrittenInPlace) {
 }
 
 TEST(ReplaceWholeFile, FullDiskKeepsTheOldContentAndLeavesNoTemporaryFile) {
+    QUORVEL_POSIX_ONLY("a file-size limit in a child process");
     GameDir dir;
     dir.write("kraze/bots/kpdm1.cfg", "old content");
     const SandboxResult result =

@@ -17,6 +17,7 @@
 
 #include "support/expected_files.h"
 #include "support/form_harness.h"
+#include "support/posix_only.h"
 #include "support/sandbox.h"
 
 namespace quorvel::test {
@@ -56,7 +57,7 @@ std::string defaultFileWith(const std::vector<std::pair<std::string, std::string
 }
 
 std::string kingpinDirOf(const GameDir& dir) {
-    return dir.path().string() + "/";
+    return dir.kingpinDir();
 }
 
 void save(FormHarness& h) {
@@ -718,6 +719,7 @@ TEST(SettingsFile, HighBytesReachTheControls) {
 // ---- Files the program may not read or write ------------------------------------------------
 
 TEST(SettingsFile, UnreadableFileLoadsDefaultsAndIsNeverOverwritten) {
+    QUORVEL_POSIX_ONLY("a child process without root's rights, permission bits");
     GameDir dir;
     const std::string file = defaultFileWith({{"Cheats=0", "Cheats=1"}, {"Map=kpdm1", "Map=x"}});
     dir.write(kSettingsFileName, file);
@@ -754,6 +756,7 @@ TEST(SettingsFile, UnreadableFileLoadsDefaultsAndIsNeverOverwritten) {
 }
 
 TEST(SettingsFile, ReadOnlyFileIsNotReplaced) {
+    QUORVEL_POSIX_ONLY("a child process without root's rights, permission bits");
     GameDir dir;
     const std::string file = defaultFileWith({{"Cheats=0", "Cheats=1"}});
     dir.write(kSettingsFileName, file);
@@ -776,6 +779,7 @@ TEST(SettingsFile, ReadOnlyFileIsNotReplaced) {
 }
 
 TEST(SettingsFile, WriteStoppedPartWayKeepsTheOldFile) {
+    QUORVEL_POSIX_ONLY("a file-size limit in a child process");
     GameDir dir;
     const std::string file = "[Extra]\r\nx=1\r\n";
     dir.write(kSettingsFileName, file);
@@ -859,6 +863,7 @@ TEST(SettingsFile, FullDiskInAClosedGameDirectoryKeepsTheOldFile) {
 }
 
 TEST(SettingsFile, SymbolicLinkIsWrittenThrough) {
+    QUORVEL_POSIX_ONLY("symbolic links");
     GameDir dir;
     dir.write("keep/real.qvl", defaultFileWith({{"Cheats=0", "Cheats=1"}}));
     std::filesystem::create_symlink(dir / "keep/real.qvl", dir / kSettingsFileName);

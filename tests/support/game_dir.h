@@ -8,13 +8,16 @@ namespace quorvel::test {
 
 class GameDir {
 public:
-    // Makes a fresh directory with kraze/bots, cnbot/botdef, and enters it.
-    GameDir();
+    // Makes a fresh directory with kraze/bots, cnbot/botdef, and enters it. Its name is
+    // `namePrefix` and a random number.
+    explicit GameDir(const std::string& namePrefix = "quorvel-game-");
     ~GameDir();
     GameDir(const GameDir&) = delete;
     GameDir& operator=(const GameDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    // The full path as the program shows it: with its trailing separator ("\\" on Windows).
+    std::string kingpinDir() const;
     // `relative` under the game directory.
     std::filesystem::path operator/(const std::string& relative) const { return path_ / relative; }
 

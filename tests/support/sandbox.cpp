@@ -178,16 +178,31 @@ void shareWithSandbox(const std::filesystem::path& dir) {
         hand(entry.path());
 }
 
-#else  // _WIN32: no fork and no root; the body runs in this process and the options do nothing.
+#else  // _WIN32: no fork and no root.
 
-void SandboxChannel::send(const std::string&) {}
+void SandboxChannel::send(const std::string& message) {
+    sink_->push_back(message);
+}
 
-SandboxResult runInSandbox(const SandboxOptions&,
+SandboxResult runInSandbox(const SandboxOptions& options,
                            const std::function<void(SandboxChannel&)>& body) {
     SandboxResult result;
-    (void)body;
-    result.messages.push_back("sandbox: not available on this platform");
-    result.exitCode = 71;
+    if (options.dropPrivileges || options.fileSizeLimit) {
+        result.messages.push_back("sandbox: dropped rights and file-size limits need POSIX");
+        result.exitCode = 71;
+        return result;
+    }
+    SandboxChannel channel(&result.messages);
+    try {
+        body(channel);
+        result.exitCode = channel.exitCode;
+    } catch (const std::exception& error) {
+        channel.send(std::string("uncaught exception: ") + error.what());
+        result.exitCode = 70;
+    } catch (...) {
+        channel.send("uncaught exception");
+        result.exitCode = 70;
+    }
     return result;
 }
 

@@ -62,13 +62,16 @@ struct SandboxOptions {
 class SandboxChannel {
 public:
     explicit SandboxChannel(int fd) : fd_(fd) {}
+    // Where the body runs in this process (Windows): the messages go straight into `sink`.
+    explicit SandboxChannel(std::vector<std::string>* sink) : sink_(sink) {}
     // Sends one string; the parent gets them in SandboxResult::messages in the order sent.
     void send(const std::string& message);
     // The child's exit code when the body returns normally (0 unless set).
     int exitCode = 0;
 
 private:
-    int fd_;
+    int fd_ = -1;
+    std::vector<std::string>* sink_ = nullptr;
 };
 
 struct SandboxResult {
@@ -82,7 +85,9 @@ struct SandboxResult {
     std::string describe() const;
 };
 
-// Forks, applies `options` in the child, runs `body` there, and waits for the child. A body that
+// Forks, applies `options` in the child, runs `body` there, and waits for the child. On Windows
+// there is no fork: a body that asks for nothing runs in this process (with the same reports),
+// and one that asks for a dropped right or a file-size limit is refused with code 71. A body that
 // throws reports "uncaught exception: <what>" as its last message and exits with code 70; a child
 // that cannot apply the options reports why and exits with code 71.
 SandboxResult runInSandbox(const SandboxOptions& options,

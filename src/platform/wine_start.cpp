@@ -1,0 +1,451 @@
+#include "platform/wine_start.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/app_error.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+extern char** environ;
+#endif
+
+namespace quorvel {
+
+namespace {
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool namesUtf8(std::string_view locale) {
+    std::string lower(locale);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> wineEnvironment(const std::vector<std::string>& environment) {
+    auto valueOf = [&](std::string_view name) -> std::string {
+        for (const std::string& entry : environment) {
+            if (entry.size() > name.size() && startsWith(entry, name) && entry[name.size()] == '=')
+                return entry.substr(name.size() + 1);
+        }
+        return {};
+    };
+    const std::string all = valueOf("LC_ALL");
+    std::string characterType = all;
+    if (characterType.empty())
+        characterType = valueOf("LC_CTYPE");
+    if (characterType.empty())
+        characterType = valueOf("LANG");
+    if (namesUtf8(characterType))
+        return environment;
+
+    // LC_ALL outranks LC_CTYPE: its value moves to LANG, which then gives every other category
+    // the same locale as before.
+    std::vector<std::string> result;
+    for (const std::string& entry : environment) {
+        if (startsWith(entry, "LC_CTYPE=") || startsWith(entry, "LC_ALL="))
+            continue;
+        if (!all.empty() && (startsWith(entry, "LC_") || startsWith(entry, "LANG=")))
+            continue;
+        result.push_back(entry);
+    }
+    if (!all.empty())
+        result.push_back("LANG=" + all);
+    result.emplace_back("LC_CTYPE=C.UTF-8");
+    return result;
+}
+
+std::string wineLogPath(const std::string& stateHome, const std::string& home) {
+    const std::string base = !stateHome.empty() ? stateHome : home + "/.local/state";
+    return base + "/quorvel/wine.log";
+}
+
+namespace {
+
+std::vector<std::string_view> linesOf(std::string_view output) {
+    std::vector<std::string_view> lines;
+    while (!output.empty()) {
+        const std::size_t end = output.find_first_of("\r\n");
+        lines.push_back(output.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        const bool crlf = output[end] == '\r' && end + 1 < output.size() && output[end + 1] == '\n';
+        output.remove_prefix(end + (crlf ? 2 : 1));
+    }
+    return lines;
+}
+
+bool hasText(std::string_view line) {
+    return std::any_of(line.begin(), line.end(),
+                       [](unsigned char c) { return c > ' ' && c != 0x7f; });
+}
+
+// The first and the last line of Debian's notice that Wine's 32-bit half is not installed.
+constexpr std::string_view kFrontEndNoticeStart = "it looks like wine32 is missing";
+constexpr std::string_view kFrontEndNoticeEnd = "install wine32:i386";
+
+// "0123:err:channel:function text": a line of Wine's debug output.
+bool isDebugLine(std::string_view line) {
+    const std::size_t colon = line.find(':');
+    if (colon == 0 || colon == std::string_view::npos ||
+        !std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon),
+                     [](unsigned char c) { return std::isxdigit(c) != 0; })) {
+        return false;
+    }
+    const std::string_view rest = line.substr(colon + 1);
+    return startsWith(rest, "err:") || startsWith(rest, "fixme:") || startsWith(rest, "warn:") ||
+           startsWith(rest, "trace:");
+}
+
+}  // namespace
+
+std::string lastMessage(std::string_view output) {
+    const std::vector<std::string_view> lines = linesOf(output);
+    std::string message;
+    std::string_view lastDebug;
+    bool inRun = false;
+    for (const std::string_view line : lines) {
+        if (!hasText(line)) {
+            inRun = false;
+        } else if (isDebugLine(line)) {
+            lastDebug = line;
+            inRun = false;
+        } else {
+            // Debian's wine front end says its piece on every start: a message of its own
+            // before Wine's.
+            if (!inRun || startsWith(line, kFrontEndNoticeStart))
+                message.clear();
+            if (!message.empty())
+                message += ' ';
+            std::string_view trimmed = line;
+            while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t'))
+                trimmed.remove_suffix(1);
+            message += trimmed;
+            inRun = line.find(kFrontEndNoticeEnd) == std::string_view::npos;
+        }
+    }
+    return message.empty() ? std::string(lastDebug) : message;
+}
+
+bool reportsLoadFailure(std::string_view output) {
+    for (const std::string_view line : linesOf(output)) {
+        if (isDebugLine(line) && line.find(":err:module:") != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+struct PendingStarts::Start {
+    int report = -1;
+    int watcher = -1;
+    std::string file;
+    std::string log;
+    unsigned long long logOffset = 0;
+};
+
+PendingStarts::PendingStarts(std::chrono::milliseconds window) : window_(window) {}
+
+#ifdef _WIN32
+
+PendingStarts::~PendingStarts() = default;
+
+void PendingStarts::add(int, int, std::string, std::string, unsigned long long) {}
+
+std::vector<std::string> PendingStarts::collect(bool) {
+    return {};
+}
+
+void startWine(const std::string& file, const std::vector<std::string>&, const std::string&,
+               PendingStarts*) {
+    throw AppError("Cannot start " + file + ": Wine is not used on Windows");
+}
+
+#else
+
+namespace {
+
+[[noreturn]] void cannotStart(const std::string& file, const std::string& reason) {
+    throw AppError("Cannot start " + file + ": " + reason);
+}
+
+void writeErrno(int fd, int error) {
+    // Nothing more can be done when the parent has gone away.
+    [[maybe_unused]] const ssize_t ignored = ::write(fd, &error, sizeof error);
+}
+
+void reap(int pid) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+long long monotonicMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The start of each start's header line in the log.
+constexpr std::string_view kHeaderMark = "== ";
+
+// Wine's output since `offset`: the last 64 KiB are enough for its last message.
+std::string logSince(const std::string& log, unsigned long long offset) {
+    std::ifstream in(log, std::ios::binary);
+    if (!in)
+        return {};
+    in.seekg(0, std::ios::end);
+    const auto size = static_cast<unsigned long long>(in.tellg());
+    const unsigned long long from = std::max(offset, size > 65536 ? size - 65536 : 0);
+    in.seekg(static_cast<std::streamoff>(from));
+    std::string output{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Starts close together share the log: their header lines are no part of Wine's words.
+    std::string words;
+    for (std::size_t at = 0; at < output.size();) {
+        std::size_t end = output.find('\n', at);
+        end = end == std::string::npos ? output.size() : end + 1;
+        if (output.compare(at, kHeaderMark.size(), kHeaderMark) != 0)
+            words.append(output, at, end - at);
+        at = end;
+    }
+    return words;
+}
+
+std::string failureText(const std::string& file, int status, const std::string& output) {
+    std::string message = lastMessage(output);
+    if (message.empty()) {
+        message = WIFSIGNALED(status)
+                      ? "wine was ended by signal " + std::to_string(WTERMSIG(status))
+                      : "wine ended with exit code " + std::to_string(WEXITSTATUS(status));
+    }
+    return "Cannot start " + file + ": " + message;
+}
+
+// The log, opened for appending with a line that names this start; -1 when it cannot be had
+// (Wine's output then goes where ours goes, and a failure is told by Wine's exit code alone).
+int openLog(const std::string& log, const std::string& file, const std::string& directory,
+            unsigned long long& offset) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(log).parent_path(), ignored);
+    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    char stamp[64] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (::localtime_r(&now, &local) != nullptr)
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    const std::string header =
+        std::string(kHeaderMark) + std::string(stamp) + " " + file + " in " + directory + "\n";
+    [[maybe_unused]] const ssize_t written = ::write(fd, header.data(), header.size());
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    offset = end < 0 ? 0 : static_cast<unsigned long long>(end);
+    return fd;
+}
+
+std::vector<std::string> currentEnvironment() {
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+        entries.emplace_back(*entry);
+    return entries;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    pointers.reserve(texts.size() + 1);
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+PendingStarts::~PendingStarts() {
+    // A watcher still waiting ends by itself within the window; its report is no longer wanted.
+    for (const auto& start : starts_)
+        ::close(start->report);
+}
+
+void PendingStarts::add(int report, int watcher, std::string file, std::string log,
+                        unsigned long long logOffset) {
+    auto start = std::make_unique<Start>();
+    start->report = report;
+    start->watcher = watcher;
+    start->file = std::move(file);
+    start->log = std::move(log);
+    start->logOffset = logOffset;
+    starts_.push_back(std::move(start));
+}
+
+std::vector<std::string> PendingStarts::collect(bool wait) {
+    std::vector<std::string> failures;
+    for (auto it = starts_.begin(); it != starts_.end();) {
+        Start& start = **it;
+        pollfd ready{start.report, POLLIN, 0};
+        int got = 0;
+        do {
+            got = ::poll(&ready, 1, wait ? -1 : 0);
+        } while (got < 0 && errno == EINTR);
+        if (got == 0) {
+            ++it;
+            continue;
+        }
+        int status = 0;
+        ssize_t read = 0;
+        do {
+            read = ::read(start.report, &status, sizeof status);
+        } while (read < 0 && errno == EINTR);
+        ::close(start.report);
+        reap(start.watcher);
+        // A report means Wine ended within the window; none, that it is still running.
+        const bool ended = read == static_cast<ssize_t>(sizeof status);
+        if (ended) {
+            const std::string output =
+                start.log.empty() ? std::string() : logSince(start.log, start.logOffset);
+            const bool success = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (!success || reportsLoadFailure(output))
+                failures.push_back(failureText(start.file, status, output));
+        }
+        it = starts_.erase(it);
+    }
+    return failures;
+}
+
+// A first child starts a new session and forks Wine. Without `pending` it exits at once and is
+// reaped here, so Wine is adopted by init. With it, the first child stays as the watcher: it
+// waits up to the window for Wine and reports Wine's wait status on the report pipe when it
+// ended. The exec result comes back through a close-on-exec pipe: end of file without data
+// means Wine is running. Only async-signal-safe calls run in the children.
+void startWine(const std::string& file, const std::vector<std::string>& arguments,
+               const std::string& directory, PendingStarts* pending) {
+    std::vector<std::string> argumentCopy = arguments;
+    std::vector<std::string> environment = wineEnvironment(currentEnvironment());
+    const std::vector<char*> argv = pointersTo(argumentCopy);
+    const std::vector<char*> envp = pointersTo(environment);
+    const char* const programPath = argumentCopy.front().c_str();
+    const char* const directoryPath = directory.c_str();
+    const char* home = std::getenv("HOME");
+    const char* stateHome = std::getenv("XDG_STATE_HOME");
+    const std::string log =
+        wineLogPath(stateHome != nullptr ? stateHome : "", home != nullptr ? home : "");
+    unsigned long long logOffset = 0;
+    const int logFd = openLog(log, file, directory, logOffset);
+    const bool logged = logFd >= 0;
+    const long long windowMs = pending != nullptr ? pending->window().count() : 0;
+
+    int status[2];
+    int report[2];
+    if (::pipe2(status, O_CLOEXEC) != 0) {
+        const int error = errno;
+        if (logFd >= 0)
+            ::close(logFd);
+        cannotStart(file, std::strerror(error));
+    }
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        const int error = errno;
+        ::close(status[0]);
+        ::close(status[1]);
+        if (logFd >= 0)
+            ::close(logFd);
+        cannotStart(file, std::strerror(error));
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int error = errno;
+        for (const int fd : {status[0], status[1], report[0], report[1], logFd}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+        cannotStart(file, std::strerror(error));
+    }
+    if (child == 0) {
+        ::close(status[0]);
+        ::close(report[0]);
+        ::setsid();
+        const pid_t wine = ::fork();
+        if (wine < 0) {
+            writeErrno(status[1], errno);
+            _exit(1);
+        }
+        if (wine == 0) {
+            sigset_t none;
+            ::sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            ::signal(SIGPIPE, SIG_DFL);
+            if (logFd >= 0) {
+                ::dup2(logFd, STDOUT_FILENO);
+                ::dup2(logFd, STDERR_FILENO);
+            }
+            if (::chdir(directoryPath) != 0) {
+                writeErrno(status[1], errno);
+                _exit(127);
+            }
+            ::execve(programPath, argv.data(), envp.data());
+            writeErrno(status[1], errno);
+            _exit(127);
+        }
+        ::close(status[1]);
+        if (logFd >= 0)
+            ::close(logFd);
+        const long long deadline = monotonicMilliseconds() + windowMs;
+        while (monotonicMilliseconds() < deadline) {
+            int wineStatus = 0;
+            const pid_t ended = ::waitpid(wine, &wineStatus, WNOHANG);
+            if (ended == wine) {
+                [[maybe_unused]] const ssize_t sent =
+                    ::write(report[1], &wineStatus, sizeof wineStatus);
+                _exit(0);
+            }
+            const timespec pause{0, 50L * 1000 * 1000};
+            ::nanosleep(&pause, nullptr);
+        }
+        _exit(0);
+    }
+    ::close(status[1]);
+    ::close(report[1]);
+    if (logFd >= 0)
+        ::close(logFd);
+    int error = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(status[0], &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    ::close(status[0]);
+    if (got == static_cast<ssize_t>(sizeof error) || pending == nullptr) {
+        ::close(report[0]);
+        reap(child);
+        if (got == static_cast<ssize_t>(sizeof error))
+            cannotStart(file, std::strerror(error));
+        return;
+    }
+    pending->add(report[0], child, file, logged ? log : std::string(), logOffset);
+}
+
+#endif
+
+std::vector<std::string> PendingStarts::takeFailures() {
+    return collect(false);
+}
+
+std::vector<std::string> PendingStarts::waitForFailures() {
+    return collect(true);
+}
+
+}  // namespace quorvel

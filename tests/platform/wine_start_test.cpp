@@ -1,0 +1,282 @@
+// The Wine start's pieces: the environment Wine gets, where its log lives, what counts as its
+// last message, and (with stand-in wine scripts) the watcher that reports a start that failed.
+
+#include "platform/wine_start.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/shell.h"
+#include "support/game_dir.h"
+#include "support/sandbox.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using Entries = std::vector<std::string>;
+
+struct EnvironmentCase {
+    const char* name;
+    Entries given;
+    Entries wanted;
+};
+
+TEST(WineEnvironment, GivesAUtf8CharacterTypeOnlyWhenTheLocaleHasNone) {
+    const EnvironmentCase cases[] = {
+        {"UTF-8 language", {"LANG=de_DE.UTF-8", "HOME=/h"}, {"LANG=de_DE.UTF-8", "HOME=/h"}},
+        {"utf8 spelling", {"LC_ALL=en_US.utf8"}, {"LC_ALL=en_US.utf8"}},
+        {"UTF-8 character type over C",
+         {"LANG=C", "LC_CTYPE=C.UTF-8"},
+         {"LANG=C", "LC_CTYPE=C.UTF-8"}},
+        {"no locale at all", {"HOME=/h"}, {"HOME=/h", "LC_CTYPE=C.UTF-8"}},
+        {"C language",
+         {"LANG=C", "LC_MESSAGES=de_DE"},
+         {"LANG=C", "LC_MESSAGES=de_DE", "LC_CTYPE=C.UTF-8"}},
+        {"C character type",
+         {"LC_CTYPE=POSIX", "LANG=fr_FR.UTF-8"},
+         {"LANG=fr_FR.UTF-8", "LC_CTYPE=C.UTF-8"}},
+        // LC_ALL would outrank LC_CTYPE: its locale moves to LANG, over every other category.
+        {"LC_ALL=C",
+         {"LANG=de_DE.UTF-8", "LC_ALL=C", "LC_TIME=en_GB", "WINEPREFIX=/p"},
+         {"WINEPREFIX=/p", "LANG=C", "LC_CTYPE=C.UTF-8"}},
+        {"empty LC_ALL counts as unset", {"LC_ALL=", "LANG=C.UTF-8"}, {"LC_ALL=", "LANG=C.UTF-8"}},
+    };
+    for (const EnvironmentCase& c : cases)
+        EXPECT_EQ(wineEnvironment(c.given), c.wanted) << c.name;
+}
+
+TEST(WineLogPath, StateHomeFirstThenTheHomeDirectory) {
+    EXPECT_EQ(wineLogPath("/s", "/home/u"), "/s/quorvel/wine.log");
+    EXPECT_EQ(wineLogPath("", "/home/u"), "/home/u/.local/state/quorvel/wine.log");
+}
+
+struct MessageCase {
+    const char* name;
+    std::string output;
+    std::string message;
+    bool loadFailure;
+};
+
+TEST(WineMessages, TheLastMessageIsTheLastRunOfPlainLines) {
+    const std::string wine32Missing =
+        "it looks like wine32 is missing, you should install it.\n"
+        "multiarch needs to be enabled first.  as root, please\n"
+        "execute \"dpkg --add-architecture i386 && apt-get update &&\n"
+        "apt-get install wine32:i386\"\n";
+    const MessageCase cases[] = {
+        {"nothing", "", "", false},
+        {"blank lines only", "\n \r\n\t\n", "", false},
+        {"one line", "wine: failed to open \"/g/kingpin.exe\": c0000135\n",
+         "wine: failed to open \"/g/kingpin.exe\": c0000135", false},
+        {"several lines make one message, CR LF too",
+         "Application could not be started, or no application associated with the specified "
+         "file.\r\nShellExecuteEx failed: File not found.\r\n\r\n",
+         "Application could not be started, or no application associated with the specified "
+         "file. ShellExecuteEx failed: File not found.",
+         false},
+        {"the last run after a blank line", "old words\n\nnew words\n", "new words", false},
+        {"debug lines after the message",
+         wine32Missing +
+             "0110:err:module:load_wow64_ntdll failed to load L\"ntdll.dll\" error c0000135\n"
+             "0110:err:virtual:virtual_setup_exception stack overflow\n",
+         "it looks like wine32 is missing, you should install it. multiarch needs to be enabled "
+         "first.  as root, please execute \"dpkg --add-architecture i386 && apt-get update && "
+         "apt-get install wine32:i386\"",
+         true},
+        {"Debian's notice and then Wine's own message",
+         wine32Missing +
+             "Application could not be started.\nShellExecuteEx failed: File not found.\n",
+         "Application could not be started. ShellExecuteEx failed: File not found.", false},
+        {"a message and then Debian's notice", "first words\n" + wine32Missing,
+         "it looks like wine32 is missing, you should install it. multiarch needs to be enabled "
+         "first.  as root, please execute \"dpkg --add-architecture i386 && apt-get update && "
+         "apt-get install wine32:i386\"",
+         false},
+        {"only debug lines", "0044:fixme:heap:x y\n0044:err:module:import_dll Library a.dll\n",
+         "0044:err:module:import_dll Library a.dll", true},
+        {"an err line of another channel", "0044:err:systray:initialize_systray no tray\n",
+         "0044:err:systray:initialize_systray no tray", false},
+        {"a colon in a plain line", "note: err:module: is only text\n",
+         "note: err:module: is only text", false},
+        {"no line end at the end", "a\n\nb", "b", false},
+        {"trailing blanks dropped", "one \t\ntwo  \n", "one two", false},
+    };
+    for (const MessageCase& c : cases) {
+        EXPECT_EQ(lastMessage(c.output), c.message) << c.name;
+        EXPECT_EQ(reportsLoadFailure(c.output), c.loadFailure) << c.name;
+    }
+}
+
+#ifndef _WIN32
+
+// A Wine stand-in: a shell script that behaves as the case needs; a kingpin.exe it "starts".
+class WineStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* path = std::getenv("PATH");
+        oldPath_ = path != nullptr ? path : "";
+        fs::create_directories(dir_ / "bin");
+        ::setenv("PATH", (dir_ / "bin").string().append(":/usr/bin:/bin").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
+        ::unsetenv("WINE");
+        dir_.write("kingpin.exe", "MZ");
+    }
+    void TearDown() override {
+        ::setenv("PATH", oldPath_.c_str(), 1);
+        ::unsetenv("XDG_STATE_HOME");
+        ::unsetenv("WINE");
+    }
+
+    fs::path script(const std::string& name, const std::string& body) const {
+        const fs::path file = dir_ / "bin" / name;
+        std::ofstream(file) << "#!/bin/sh\n" << body;
+        fs::permissions(file, fs::perms::owner_all);
+        return file;
+    }
+
+    // One Launch's game start through the real shell.
+    void start(PendingStarts& pending) const {
+        makeSystemShell(&pending)->open("kingpin.exe", "+game kraze +exec kraze.cfg",
+                                        dir_.path().string());
+    }
+
+    std::string log() const { return dir_.read("state/quorvel/wine.log"); }
+
+    test::GameDir dir_;
+    std::string oldPath_;
+};
+
+struct OutcomeCase {
+    const char* name;
+    const char* wineScript;
+    std::vector<std::string> failures;
+};
+
+TEST_F(WineStart, AnEndWithinTheWindowIsReportedWithWinesLastMessage) {
+    const OutcomeCase cases[] = {
+        {"failure with a message",
+         "echo 'starting'\necho\necho 'the reason' >&2\nexit 3\n",
+         {"Cannot start kingpin.exe: the reason"}},
+        {"failure without a word",
+         "exit 4\n",
+         {"Cannot start kingpin.exe: wine ended with exit code 4"}},
+        {"killed", "kill -9 $$\n", {"Cannot start kingpin.exe: wine was ended by signal 9"}},
+        {"loader error with exit code 0",
+         "echo '0110:err:module:load_wow64_ntdll failed to load ntdll.dll' >&2\nexit 0\n",
+         {"Cannot start kingpin.exe: 0110:err:module:load_wow64_ntdll failed to load ntdll.dll"}},
+        {"a game that ends well at once", "echo 'bye'\nexit 0\n", {}},
+        {"still running after the window", "sleep 2\nexit 5\n", {}},
+    };
+    for (const OutcomeCase& c : cases) {
+        script("wine", c.wineScript);
+        PendingStarts pending(std::chrono::milliseconds(700));
+        start(pending);
+        EXPECT_TRUE(pending.pending()) << c.name;
+        EXPECT_EQ(pending.waitForFailures(), c.failures) << c.name;
+        EXPECT_FALSE(pending.pending()) << c.name;
+    }
+}
+
+TEST_F(WineStart, TheLaunchReturnsAtOnceAndTheFailureComesLater) {
+    script("wine", "sleep 1\necho 'too late to start' >&2\nexit 1\n");
+    PendingStarts pending;
+    const auto before = std::chrono::steady_clock::now();
+    start(pending);
+    EXPECT_TRUE(pending.takeFailures().empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+    EXPECT_TRUE(pending.pending());
+    EXPECT_EQ(pending.waitForFailures(),
+              std::vector<std::string>{"Cannot start kingpin.exe: too late to start"});
+}
+
+TEST_F(WineStart, OutputGoesToTheLogWithOneHeaderPerStart) {
+    script("wine", "echo \"out $*\"\necho 'err line' >&2\nexit 2\n");
+    PendingStarts pending(std::chrono::milliseconds(700));
+    start(pending);
+    start(pending);
+    EXPECT_EQ(pending.waitForFailures().size(), 2u);
+    const std::string text = log();
+    const std::string header = "kingpin.exe in " + dir_.path().string() + "\n";
+    EXPECT_EQ(text.rfind("== ", 0), 0u) << text;
+    const std::size_t first = text.find(header);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_NE(text.find(header, first + 1), std::string::npos) << text;
+    EXPECT_NE(text.find("out " + (dir_ / "kingpin.exe").string() +
+                        " +game kraze +exec kraze.cfg\nerr line\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(WineStart, TheWineVariableComesBeforePathAndThePrefixPassesThrough) {
+    script("wine", "echo 'the wine on PATH' >&2\nexit 1\n");
+    const fs::path chosen = dir_ / "other" / "my-wine";
+    fs::create_directories(chosen.parent_path());
+    std::ofstream(chosen) << "#!/bin/sh\necho \"chosen: $WINEPREFIX $LC_CTYPE $LC_ALL\" >&2\n"
+                             "exit 1\n";
+    fs::permissions(chosen, fs::perms::owner_all);
+    ::setenv("WINE", chosen.c_str(), 1);
+    ::setenv("WINEPREFIX", "/prefix/of/the/user", 1);
+    const char* oldAll = std::getenv("LC_ALL");
+    const std::string keptAll = oldAll != nullptr ? oldAll : "";
+    ::setenv("LC_ALL", "C", 1);
+    PendingStarts pending(std::chrono::milliseconds(2000));
+    start(pending);
+    std::vector<std::string> failures = pending.waitForFailures();
+    // A name is looked up on PATH.
+    script("named-wine", "echo 'by name' >&2\nexit 1\n");
+    ::setenv("WINE", "named-wine", 1);
+    start(pending);
+    for (std::string& failure : pending.waitForFailures())
+        failures.push_back(std::move(failure));
+    if (oldAll != nullptr)
+        ::setenv("LC_ALL", keptAll.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    ::unsetenv("WINEPREFIX");
+    EXPECT_EQ(failures, (std::vector<std::string>{
+                            "Cannot start kingpin.exe: chosen: /prefix/of/the/user C.UTF-8",
+                            "Cannot start kingpin.exe: by name"}));
+}
+
+TEST_F(WineStart, NoWineIsAnErrorAtOnce) {
+    PendingStarts pending;
+    const std::unique_ptr<Shell> shell = makeSystemShell(&pending);
+    auto launch = [&] {
+        return test::errorTextOf(
+            [&] { shell->open("kingpin.exe", "+game kraze", dir_.path().string()); });
+    };
+    ::setenv("PATH", (dir_ / "bin").c_str(), 1);
+    EXPECT_EQ(launch(), "Cannot start kingpin.exe: wine was not found on PATH");
+    ::setenv("WINE", "/nowhere/wine", 1);
+    EXPECT_EQ(launch(), "Cannot start kingpin.exe: the WINE program /nowhere/wine was not found");
+    ::setenv("WINE", "no-such-wine", 1);
+    EXPECT_EQ(launch(), "Cannot start kingpin.exe: the WINE program no-such-wine was not found");
+    // Found but not startable: the system's reason.
+    const fs::path broken = script("broken-wine", "");
+    std::ofstream(broken) << "#!/nonexistent/interpreter\n";
+    ::setenv("WINE", broken.c_str(), 1);
+    EXPECT_EQ(launch(), "Cannot start kingpin.exe: No such file or directory");
+    EXPECT_FALSE(pending.pending());
+}
+
+TEST_F(WineStart, AnUnwritableLogStillStartsTheGame) {
+    // The state directory is a file: no log, and the exit code tells the failure.
+    dir_.write("state", "not a directory");
+    script("wine", "echo 'lost words' >&2\nexit 6\n");
+    PendingStarts pending(std::chrono::milliseconds(700));
+    start(pending);
+    EXPECT_EQ(pending.waitForFailures(),
+              std::vector<std::string>{"Cannot start kingpin.exe: wine ended with exit code 6"});
+}
+
+#endif
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,222 @@
+// The Launch button of a real main window with "launch KP" ticked, through the real system
+// shell and Debian's real Wine, on a temporary game directory whose kingpin.exe is a small
+// Windows program that records what it was given. And what the user sees when Wine cannot start
+// the game: a 32-bit program on a Wine without 32-bit support, a file that is no program.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/shell.h"
+#include "platform/wine_start.h"
+#include "support/game_dir.h"
+#include "support/recording.h"
+#include "ui/program.h"
+#include "ui/start_failures.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+// Keeps the variables a case changes and puts them back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        if (old != nullptr)
+            old_ = old;
+        had_ = old != nullptr;
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (had_)
+            ::setenv(name_, old_.c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+class WineLaunch : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The tests' own prefix in the build directory, never the user's; made and its
+        // wineserver started here.
+        ::setenv("WINEPREFIX", QUORVEL_TEST_WINEPREFIX, 1);
+        const std::string prepare =
+            std::string("'") + QUORVEL_WINE_WRAPPER + "' wineboot >/dev/null 2>&1";
+        ASSERT_EQ(std::system(prepare.c_str()), 0) << prepare;
+    }
+
+    // Wine's own diagnostics are what the error box quotes; the user's setting would hide them.
+    ScopedVariable debug_{"WINEDEBUG", nullptr};
+    ScopedVariable wine_{"WINE", nullptr};
+    ScopedVariable state_{"XDG_STATE_HOME", nullptr};
+};
+
+// The main window with the real shell; user actions go through the dispatcher.
+struct LiveProgram {
+    LiveProgram()
+        : shell(makeSystemShell(&pending)),
+          program(view, *shell, AboutContacts{"a@b.c", "1", "http://a/", "http://b/"}) {}
+
+    void launch() {
+        program.app.dispatch([&] { program.Form1->Launch.userClick(); });
+        program.app.dispatch([&] { program.Form1->Button1.userClick(); });
+    }
+
+    test::RecordingView view;
+    PendingStarts pending;
+    std::unique_ptr<Shell> shell;
+    Program program;
+};
+
+Lines readRecord(const fs::path& file) {
+    Lines lines;
+    std::ifstream in(file, std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The stand-in runs detached; only its record tells when it is done. The limit stops a broken
+// start from hanging the test.
+Lines waitForRecord(const fs::path& file) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        Lines lines = readRecord(file);
+        if ((!lines.empty() && lines.back().rfind("current directory: ", 0) == 0) ||
+            std::chrono::steady_clock::now() > limit) {
+            return lines;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// The game directory as Windows programs under Wine see it: drive Z: is the root.
+std::string windowsPathOf(const fs::path& path) {
+    std::string text = "Z:" + path.string();
+    for (char& c : text) {
+        if (c == '/')
+            c = '\\';
+    }
+    return text;
+}
+
+struct StartCase {
+    const char* name;
+    const char* directoryName;
+    const char* localeAll;  // LC_ALL, or null for none (LANG=C.UTF-8 then)
+    bool coldNight;
+};
+
+class WineLaunchRecords : public WineLaunch, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(WineLaunchRecords, TheGameGetsItsArgumentsAndTheGameDirectory) {
+    const StartCase& c = GetParam();
+    const ScopedVariable lang("LANG", "C.UTF-8");
+    const ScopedVariable all("LC_ALL", c.localeAll);
+    const ScopedVariable type("LC_CTYPE", nullptr);
+    test::GameDir dir(c.directoryName);
+    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    fs::copy_file(QUORVEL_RECORDER64, dir / "kingpin.exe");
+
+    LiveProgram live;
+    if (c.coldNight)
+        live.program.app.dispatch([&] { live.program.Form1->ColdNightSetup.userClick(); });
+    live.launch();
+    EXPECT_EQ(live.view.errors, Lines{});
+    showStartFailures(live.program.app, live.pending, true);
+    EXPECT_EQ(live.view.errors, Lines{}) << dir.read("state/quorvel/wine.log");
+
+    const std::string bot = c.coldNight ? "cnbot" : "kraze";
+    const std::string parameters = "+game " + bot + " +exec " + bot + ".cfg";
+    const std::string gameDirectory = windowsPathOf(dir.path());
+    const Lines record = waitForRecord(dir / "start-record.txt");
+    EXPECT_EQ(record, (Lines{
+                          "command line: \"" + gameDirectory + "\\kingpin.exe\" " + parameters,
+                          "argument: +game",
+                          "argument: " + bot,
+                          "argument: +exec",
+                          "argument: " + bot + ".cfg",
+                          "current directory: " + gameDirectory,
+                      }))
+        << dir.read("state/quorvel/wine.log");
+    EXPECT_TRUE(dir.exists(bot + "/" + bot + ".cfg"));
+}
+
+const StartCase kStartCases[] = {
+    {"PlainNameUtf8", "quorvel-game-", nullptr, false},
+    {"BlanksAndUmlautsUtf8", "Kingpin Spiele \xc3\x84\xc3\x96\xc3\xbc \xc3\xa9 ", nullptr, false},
+    {"BlanksAndUmlautsLocaleC", "Kingpin Spiele \xc3\x84\xc3\x96\xc3\xbc \xc3\xa9 ", "C", false},
+    {"ColdNightBlanksLocaleC", "Kingpin \xc3\xa5 Cold ", "C", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WineLaunchRecords, ::testing::ValuesIn(kStartCases),
+                         [](const ::testing::TestParamInfo<StartCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(WineLaunch, AFileThatIsNoProgramShowsWinesMessageAndTheWindowGoesOn) {
+    test::GameDir dir("quorvel-bad-");
+    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    dir.write("kingpin.exe", "MZ but no program");
+    LiveProgram live;
+    const auto before = std::chrono::steady_clock::now();
+    live.launch();
+    // The handler returned at once; Wine's end comes later.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    EXPECT_EQ(live.view.errors, Lines{});
+    EXPECT_TRUE(live.pending.pending());
+    showStartFailures(live.program.app, live.pending, true);
+    const Lines shown = {
+        "Cannot start kingpin.exe: Application could not be started, or no application "
+        "associated with the specified file. ShellExecuteEx failed: File not found."};
+    EXPECT_EQ(live.view.errors, shown) << dir.read("state/quorvel/wine.log");
+    EXPECT_EQ(live.view.titles, Lines{"Quorvel"});
+    // Shown once; the next Launch works and fails the same way.
+    showStartFailures(live.program.app, live.pending, true);
+    EXPECT_EQ(live.view.errors.size(), 1u);
+    live.program.app.dispatch([&] { live.program.Form1->Button1.userClick(); });
+    showStartFailures(live.program.app, live.pending, true);
+    EXPECT_EQ(live.view.errors, (Lines{shown[0], shown[0]}));
+}
+
+TEST_F(WineLaunch, A32BitGameOnAWineWithout32BitSupportSaysWhatIsMissing) {
+    if (std::string(QUORVEL_RECORDER32).empty())
+        GTEST_SKIP() << "no i686 mingw-w64 compiler for a 32-bit program";
+    test::GameDir dir("quorvel-32-");
+    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    fs::copy_file(QUORVEL_RECORDER32, dir / "kingpin.exe");
+    LiveProgram live;
+    live.launch();
+    showStartFailures(live.program.app, live.pending, true);
+    if (live.view.errors.empty() && !readRecord(dir / "start-record.txt").empty())
+        GTEST_SKIP() << "this Wine runs 32-bit programs";
+    ASSERT_EQ(live.view.errors.size(), 1u) << dir.read("state/quorvel/wine.log");
+    EXPECT_EQ(live.view.errors[0].rfind("Cannot start kingpin.exe: ", 0), 0u)
+        << live.view.errors[0];
+    EXPECT_NE(live.view.errors[0].find("wine32 is missing"), std::string::npos)
+        << live.view.errors[0];
+}
+
+}  // namespace
+}  // namespace quorvel
