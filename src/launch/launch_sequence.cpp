@@ -6,7 +6,6 @@
 #include "launch/server_config_script.h"
 #include "platform/app_error.h"
 #include "platform/current_dir.h"
-#include "platform/paths.h"
 
 namespace quorvel {
 
