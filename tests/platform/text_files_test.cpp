@@ -389,7 +389,6 @@ TEST(TextFiles, SymbolicLinkLoopIsCode1921) {
 // Runs as whoever runs the tests, root included: a file without any write bit is refused all
 // the same, and one with a write bit is left to the system to decide.
 TEST(ReplaceWholeFile, FileWithoutAnyWriteBitIsRefusedForEveryUser) {
-    QUORVEL_POSIX_ONLY("permission bits");
     struct Case {
         fs::perms bits;
         bool refused;
@@ -409,7 +408,13 @@ TEST(ReplaceWholeFile, FileWithoutAnyWriteBitIsRefusedForEveryUser) {
         const std::string text = errorTextOf([] { replaceWholeFile("Quorvel.qvl", "new"); });
         const std::string codeText =
             errorTextOf([] { replaceWholeFileReportingCodes("kraze\\kraze.cfg", "new"); });
+#ifdef _WIN32
+        // Windows keeps one thing of the bits, the read-only attribute: set when no write bit is.
+        EXPECT_EQ((permissionsOf(dir / "Quorvel.qvl") & fs::perms::owner_write) == fs::perms::none,
+                  c.refused);
+#else
         EXPECT_EQ(permissionsOf(dir / "Quorvel.qvl"), c.bits);
+#endif
         // Readable again for the look at the content, whoever runs the test.
         for (const char* file : {"Quorvel.qvl", "kraze/kraze.cfg"})
             fs::permissions(dir / file, fs::perms::owner_read, fs::perm_options::add);
@@ -424,6 +429,11 @@ TEST(ReplaceWholeFile, FileWithoutAnyWriteBitIsRefusedForEveryUser) {
             EXPECT_EQ(dir.read("Quorvel.qvl"), "new");
             EXPECT_EQ(dir.read("kraze/kraze.cfg"), "new");
         }
+#ifdef _WIN32
+        // A read-only file cannot be deleted on Windows, nor the directory that holds it.
+        for (const char* file : {"Quorvel.qvl", "kraze/kraze.cfg"})
+            fs::permissions(dir / file, fs::perms::owner_write, fs::perm_options::add);
+#endif
     }
 }
 
