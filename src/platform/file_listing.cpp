@@ -32,7 +32,8 @@ std::vector<std::string> listFileNames(const std::string& directory) {
 }
 
 std::string joinPath(const std::string& directory, const std::string& name) {
-    if (directory.empty() || std::filesystem::path(nativePath(name)).is_absolute())
+    // On Windows "\bots" and "D:bots" are not absolute, yet never below the directory either.
+    if (directory.empty() || std::filesystem::path(nativePath(name)).has_root_path())
         return name;
     if (directory.ends_with('\\') || directory.ends_with('/'))
         return directory + name;

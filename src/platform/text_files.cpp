@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,13 +80,18 @@ bool writeAll(HANDLE file, std::string_view bytes) {
 }
 
 // The file a symbolic link (or junction) finally names; the name itself when it is no link or
-// does not exist yet.
-std::wstring finalPath(const std::wstring& name) {
+// does not exist yet. Any other failure to look is the system's last error, left for the caller:
+// taken for "no link", it would have a save replace the link itself.
+std::optional<std::wstring> finalPath(const std::wstring& name) {
     const HANDLE probe =
         sys::createFile(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-    if (probe == INVALID_HANDLE_VALUE)
-        return name;
+    if (probe == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return name;
+        return std::nullopt;
+    }
     std::wstring path(32768, L'\0');
     const DWORD length = sys::getFinalPathName(probe, path.data(), static_cast<DWORD>(path.size()));
     sys::closeHandle(probe);
@@ -262,7 +268,10 @@ void removeAbandonedTemporaries(const std::wstring& target) {
 }
 
 void replaceFile(const std::string& name, std::string_view bytes, const ReplaceFailure& failure) {
-    const std::wstring target = finalPath(sys::widen(name));
+    const std::optional<std::wstring> resolved = finalPath(sys::widen(name));
+    if (!resolved)
+        failure.raise(Step::Create, lastError(), name);
+    const std::wstring target = *resolved;
     const DWORD attributes = sys::getFileAttributes(target);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -307,6 +309,8 @@ TEST_F(BotFiles, HugeFileIsRefusedBeforeItIsRead) {
 // a FIFO would block the handler for ever. Both give the error of a file that cannot be opened,
 // and a Save does not replace them.
 TEST_F(BotFiles, NoRegularFileIsNeitherReadNorReplaced) {
+    QUORVEL_POSIX_ONLY("a FIFO, a link to /dev/zero and an alarm");
+#ifndef _WIN32
     fs::create_symlink("/dev/zero", dir / "kraze/bots/kpdm1.cfg");
     ASSERT_EQ(::mkfifo((dir / "kraze/bots/kpdm2.cfg").c_str(), 0644), 0);
     form.BotDateiAnzeige.userEdit("kept");
@@ -328,6 +332,7 @@ TEST_F(BotFiles, NoRegularFileIsNeitherReadNorReplaced) {
                   "Cannot open file kpdm2.cfg.", "Cannot create file kpdm2.cfg.", "memo kept"}));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "kraze/bots/kpdm1.cfg")));
     EXPECT_TRUE(fs::is_fifo(dir / "kraze/bots/kpdm2.cfg"));
+#endif
 }
 
 // Every file step of Load and Save, made to fail one at a time: the error is shown once, the game
@@ -450,6 +455,7 @@ TEST_F(BotFilesUnprivileged, UnwritableBotsFolderRefusesANewFile) {
 // The bots folder takes no new file, the bot file may be written: the Save rewrites it in place,
 // and a full disk there puts the old bytes back.
 TEST_F(BotFilesUnprivileged, FullDiskInAClosedFolderKeepsTheOldContent) {
+    QUORVEL_POSIX_ONLY("a child process without root's rights and a file-size limit");
     const std::string old = "old \xA0\r\n" + std::string(300, 'o') + "\r\n";
     dir.write("kraze/bots/kpdm1.cfg", old);
     choose("kpdm1");

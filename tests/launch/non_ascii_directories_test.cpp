@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/form_harness.h"
+#include "support/posix_only.h"
 
 namespace quorvel::test {
 namespace {
@@ -24,6 +25,7 @@ struct DirectoryCase {
 class NonAsciiDirectories : public testing::TestWithParam<DirectoryCase> {};
 
 TEST_P(NonAsciiDirectories, LaunchAndBotFilesWorkThere) {
+    QUORVEL_POSIX_ONLY("file names in UTF-8, which only the POSIX build converts to");
     const DirectoryCase& c = GetParam();
     GameDir top;
     const fs::path game = top / c.onDisk;

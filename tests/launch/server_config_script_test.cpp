@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -460,6 +462,8 @@ TEST_F(ScriptStepFailure, CloseFails) {
 // script: the old one or a new one, never a cut or a mix. Each round kills two writers that
 // race each other with scripts of different lengths at a random moment.
 TEST(ServerConfigScript, KilledOrRacingWritersLeaveAWholeScript) {
+    QUORVEL_POSIX_ONLY("writers in forked children killed at a random moment");
+#ifndef _WIN32
     test::GameDir dir;
     LaunchSettings shortOne = firstStart();
     LaunchSettings longOne = firstStart();
@@ -504,6 +508,7 @@ TEST(ServerConfigScript, KilledOrRacingWritersLeaveAWholeScript) {
     WriteServerConfigScript(shortOne);
     EXPECT_EQ(entriesOf(dir.path()), (Lines{"cnbot", "kraze", "kraze.cfg"}));
     EXPECT_EQ(dir.read("kraze.cfg"), shortScript);
+#endif
 }
 
 }  // namespace

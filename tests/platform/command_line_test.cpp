@@ -12,6 +12,7 @@
 #include "platform/command_line.h"
 #include "platform/shell.h"
 #include "support/game_dir.h"
+#include "support/posix_only.h"
 
 namespace quorvel {
 namespace {
@@ -62,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The POSIX line run by /bin/sh starts the program in the directory with the arguments whole.
 TEST(CommandLine, PosixLineRunsAsPlanned) {
+    QUORVEL_POSIX_ONLY("a POSIX shell runs the line");
     test::GameDir dir;
     const std::string folder = (dir / "Kingpin 'Games' $x").string();
     std::filesystem::create_directories(folder);

@@ -36,7 +36,12 @@ TEST(ErrorCodes, ErrnoMapsToWindowsCode) {
 // code of another meaning (ELOOP is 40 on Linux, and 40 is no loop on Windows): it gets a code
 // from the application range, from which the errno can be read back.
 TEST(ErrorCodes, UnmappedErrnoGetsACodeOfItsOwn) {
-    const int unmapped[] = {EHOSTDOWN, ECONNREFUSED, ENOTSOCK, EPROTO, ENOMSG};
+    const int unmapped[] = {
+        ECONNREFUSED, ENOTSOCK, EPROTO, ENOMSG,
+#ifdef EHOSTDOWN  // not in the Windows C library
+        EHOSTDOWN,
+#endif
+    };
     for (const int errnum : unmapped) {
         const int code = windowsCodeFromErrno(errnum);
         EXPECT_EQ(code, kUnmappedErrnoBase + errnum) << "errno " << errnum;

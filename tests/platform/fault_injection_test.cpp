@@ -8,6 +8,7 @@
 #include "platform/fault_injection.h"
 #include "platform/text_files.h"
 #include "support/game_dir.h"
+#include "support/posix_only.h"
 #include "support/sandbox.h"
 #include "support/system_errors.h"
 
@@ -87,6 +88,7 @@ TEST_F(FaultInjection, DisarmCancelsAFaultNotYetFired) {
 // A call interrupted by a signal is made again: the user never reads an error for it, and with
 // no retry EINTR would show as the code of another error.
 TEST_F(FaultInjection, InterruptedCallsAreMadeAgain) {
+    QUORVEL_POSIX_ONLY("signals interrupt system calls (EINTR)");
     const faults::Call kinds[] = {faults::Call::Open,   faults::Call::Read,   faults::Call::Write,
                                   faults::Call::Sync,   faults::Call::Rename, faults::Call::Status,
                                   faults::Call::Access, faults::Call::Close};

@@ -10,6 +10,7 @@
 
 #include "platform/file_listing.h"
 #include "support/game_dir.h"
+#include "support/posix_only.h"
 #include "support/sandbox.h"
 
 namespace quorvel {
@@ -23,6 +24,7 @@ std::vector<std::string> sorted(std::vector<std::string> names) {
 }
 
 TEST(FileListing, RegularFilesAndLinksToThem) {
+    QUORVEL_POSIX_ONLY("symbolic links");
     test::GameDir dir;
     dir.write("main/maps/kpdm1.bsp", "IBSP");
     dir.write("main/maps/Team RC.BSP", "IBSP");
@@ -65,6 +67,7 @@ TEST(FileListing, NoFolderGivesNothing) {
 }
 
 TEST(FileListing, UnreadableFolderGivesNothing) {
+    QUORVEL_POSIX_ONLY("a child process without root's rights, permission bits");
     test::GameDir dir;
     dir.write("main/maps/kpdm1.bsp", "IBSP");
     fs::permissions(dir / "main/maps", fs::perms::owner_write | fs::perms::owner_exec);
@@ -85,6 +88,15 @@ TEST(FileListing, JoinsProgramPathsWithOneSeparator) {
     EXPECT_EQ(joinPath("C:\\Games\\Kingpin\\", "kraze\\maps"), "C:\\Games\\Kingpin\\kraze\\maps");
     EXPECT_EQ(joinPath("", "main"), "main");
     EXPECT_EQ(joinPath("/games/Kingpin/", "/opt/bots"), "/opt/bots");
+#ifdef _WIN32
+    // A name from the root of a drive, or on another drive, stands on its own.
+    EXPECT_EQ(joinPath("C:\\Games\\Kingpin\\", "\\bots"), "\\bots");
+    EXPECT_EQ(joinPath("C:\\Games\\Kingpin\\", "D:\\bots"), "D:\\bots");
+    EXPECT_EQ(joinPath("C:\\Games\\Kingpin\\", "\\\\server\\share\\bots"),
+              "\\\\server\\share\\bots");
+#else
+    EXPECT_EQ(joinPath("/games/Kingpin/", "D:\\bots"), "/games/Kingpin/D:\\bots");
+#endif
 }
 
 }  // namespace

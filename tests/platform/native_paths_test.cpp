@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/text_files.h"
 #include "support/game_dir.h"
+#include "support/posix_only.h"
 #include "support/sandbox.h"
 
 namespace quorvel {
@@ -24,6 +25,7 @@ using test::errorTextOf;
 const std::string kCyrillic = "\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xB3\xD0\xBF\xD0\xB8\xD0\xBD";
 
 TEST(NativePaths, ProgramNamesReachTheFileSystemAsUtf8) {
+    QUORVEL_POSIX_ONLY("file names in UTF-8, which only the POSIX build converts to");
     test::GameDir dir;
     fs::create_directories(dir / "b\xC3\xB6tz/bots");
     replaceWholeFile("b\xF6tz\\bots\\m\xFCller \x80.cfg", "set x 1\r\n");
@@ -41,6 +43,7 @@ TEST(NativePaths, ProgramNamesReachTheFileSystemAsUtf8) {
 }
 
 TEST(NativePaths, CurrentDirectoryComesBackAsTheProgramsText) {
+    QUORVEL_POSIX_ONLY("file names in UTF-8, which only the POSIX build converts to");
     test::GameDir dir;
     fs::create_directories(dir / "home/j\xC3\xBCrgen/Kingpin");
     fs::current_path(dir / "home/j\xC3\xBCrgen/Kingpin");
@@ -55,6 +58,7 @@ TEST(NativePaths, CurrentDirectoryComesBackAsTheProgramsText) {
 // A directory name with no Windows-1252 form shows as readably as the text allows, and the
 // text still leads to the directory itself, and to everything below it.
 TEST(NativePaths, DirectoryWithoutWindowsFormKeepsItsRealBytes) {
+    QUORVEL_POSIX_ONLY("file names in UTF-8, which only the POSIX build converts to");
     test::GameDir dir;
     const fs::path real = dir / kCyrillic;
     fs::create_directories(real / "kraze/bots");
@@ -80,6 +84,7 @@ TEST(NativePaths, DirectoryWithoutWindowsFormKeepsItsRealBytes) {
 
 // The way home of a directory change, by its path when the directory's handle fails.
 TEST(NativePaths, GuardReturnsByPathToADirectoryWithoutWindowsForm) {
+    QUORVEL_POSIX_ONLY("file names in UTF-8, which only the POSIX build converts to");
     test::GameDir dir;
     const fs::path real = dir / kCyrillic;
     fs::create_directories(real / "kraze");

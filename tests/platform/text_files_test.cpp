@@ -3,16 +3,22 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "platform/app_error.h"
 #include "platform/fault_injection.h"
@@ -296,14 +302,19 @@ TEST(ReplaceWholeFile, FullDiskKeepsTheOldContentAndLeavesNoTemporaryFile) {
 // test instead of hanging it.
 SandboxResult withinSeconds(const std::function<void(SandboxChannel&)>& body) {
     return runInSandbox(SandboxOptions(), [&](SandboxChannel& out) {
+#ifndef _WIN32
         ::alarm(5);
+#endif
         body(out);
     });
 }
 
 TEST(ReadWholeFile, NoRegularFileIsRefusedWithoutWaiting) {
+    QUORVEL_POSIX_ONLY("a FIFO and links to /dev/zero and /dev/null");
     GameDir dir;
+#ifndef _WIN32
     ASSERT_EQ(::mkfifo((dir / "Quorvel.qvl").c_str(), 0644), 0);
+#endif
     fs::create_symlink("/dev/zero", dir / "kraze/bots/zero.cfg");
     fs::create_symlink("/dev/null", dir / "kraze/bots/null.cfg");
     const SandboxResult result = withinSeconds([](SandboxChannel& out) {
@@ -362,6 +373,7 @@ TEST(ReadWholeFileUpTo, HugeFileIsRefusedWithoutReadingIt) {
 // ---- A symbolic-link loop has a code of its own ---------------------------------------------
 
 TEST(TextFiles, SymbolicLinkLoopIsCode1921) {
+    QUORVEL_POSIX_ONLY("symbolic links");
     GameDir dir;
     fs::create_symlink("b.cfg", dir / "a.cfg");
     fs::create_symlink("a.cfg", dir / "b.cfg");
@@ -396,7 +408,13 @@ TEST(ReplaceWholeFile, FileWithoutAnyWriteBitIsRefusedForEveryUser) {
         const std::string text = errorTextOf([] { replaceWholeFile("Quorvel.qvl", "new"); });
         const std::string codeText =
             errorTextOf([] { replaceWholeFileReportingCodes("kraze\\kraze.cfg", "new"); });
+#ifdef _WIN32
+        // Windows keeps one thing of the bits, the read-only attribute: set when no write bit is.
+        EXPECT_EQ((permissionsOf(dir / "Quorvel.qvl") & fs::perms::owner_write) == fs::perms::none,
+                  c.refused);
+#else
         EXPECT_EQ(permissionsOf(dir / "Quorvel.qvl"), c.bits);
+#endif
         // Readable again for the look at the content, whoever runs the test.
         for (const char* file : {"Quorvel.qvl", "kraze/kraze.cfg"})
             fs::permissions(dir / file, fs::perms::owner_read, fs::perm_options::add);
@@ -411,12 +429,19 @@ TEST(ReplaceWholeFile, FileWithoutAnyWriteBitIsRefusedForEveryUser) {
             EXPECT_EQ(dir.read("Quorvel.qvl"), "new");
             EXPECT_EQ(dir.read("kraze/kraze.cfg"), "new");
         }
+#ifdef _WIN32
+        // A read-only file cannot be deleted on Windows, nor the directory that holds it.
+        for (const char* file : {"Quorvel.qvl", "kraze/kraze.cfg"})
+            fs::permissions(dir / file, fs::perms::owner_write, fs::perm_options::add);
+#endif
     }
 }
 
 TEST(ReplaceWholeFile, KeepsOwnerAndGroupWhereTheSystemAllows) {
+    QUORVEL_POSIX_ONLY("file owners and groups");
     if (!test::runningAsRoot())
         GTEST_SKIP() << "only root may give a file to another user";
+#ifndef _WIN32
     GameDir dir;
     dir.write("Quorvel.qvl", "old");
     dir.write("kraze/bots/kpdm1.cfg", "old");
@@ -432,13 +457,16 @@ TEST(ReplaceWholeFile, KeepsOwnerAndGroupWhereTheSystemAllows) {
     EXPECT_EQ(info.st_uid, 0u);
     EXPECT_EQ(info.st_gid, 65534u);
     EXPECT_EQ(dir.read("Quorvel.qvl"), "new");
+#endif
 }
 
 // An ordinary user cannot give the file away: the save works and the file is theirs, as any new
 // file of theirs is.
 TEST(ReplaceWholeFile, OwnerThatCannotBeKeptDoesNotStopTheSave) {
+    QUORVEL_POSIX_ONLY("file owners and a child process without root's rights");
     if (!test::runningAsRoot())
         GTEST_SKIP() << "needs a file of another user in a folder the saver may write";
+#ifndef _WIN32
     GameDir dir;
     test::shareWithSandbox(dir);
     dir.write("Quorvel.qvl", "old");
@@ -451,6 +479,7 @@ TEST(ReplaceWholeFile, OwnerThatCannotBeKeptDoesNotStopTheSave) {
         });
     EXPECT_EQ(result.messages, std::vector<std::string>{""}) << result.describe();
     EXPECT_EQ(dir.read("Quorvel.qvl"), "new");
+#endif
 }
 
 // ---- The in-place rewrite keeps the old bytes when it fails ---------------------------------
@@ -458,6 +487,7 @@ TEST(ReplaceWholeFile, OwnerThatCannotBeKeptDoesNotStopTheSave) {
 // The settings file in the game directory and a bot file in its folder, both folders closed to
 // new files: a write that stops part-way leaves the old bytes, the next one that fits works.
 TEST(ReplaceWholeFile, RewriteInPlaceIsWhollyOldOrWhollyNew) {
+    QUORVEL_POSIX_ONLY("a child process without root's rights and a file-size limit");
     const std::string old = std::string("old\r\n\0\xA0 content\r\n", 17) + std::string(40, 'o');
     const char* const names[] = {"Quorvel.qvl", "kraze\\bots\\kpdm1.cfg"};
     const char* const folders[] = {"", "kraze/bots"};
@@ -487,6 +517,7 @@ TEST(ReplaceWholeFile, RewriteInPlaceIsWhollyOldOrWhollyNew) {
 }
 
 TEST(ReplaceWholeFile, FailedRewriteInPlaceLeavesTheOldBytes) {
+    QUORVEL_POSIX_ONLY("a child process without root's rights and a file-size limit");
     const std::string old = std::string("old\r\n\0\xA0 content\r\n", 17) + std::string(40, 'o');
     GameDir dir;
     dir.write("kraze/bots/kpdm1.cfg", old);
@@ -506,30 +537,77 @@ TEST(ReplaceWholeFile, FailedRewriteInPlaceLeavesTheOldBytes) {
 
 // ---- Left-overs of killed replacements ------------------------------------------------------
 
-// A process id that surely runs no more: a child that has ended and been waited for.
-pid_t endedProcess() {
+#ifdef _WIN32
+// A child process held in a handle: suspended it runs, ended it stays ended, and its id is not
+// given to another process while the handle is open.
+class ChildProcess {
+public:
+    ChildProcess() {
+        wchar_t line[] = L"cmd.exe /c exit 0";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        if (!::CreateProcessW(nullptr, line, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                              nullptr, &startup, &info_))
+            throw std::runtime_error("cannot start cmd.exe: " + std::to_string(::GetLastError()));
+        ::CloseHandle(info_.hThread);
+    }
+    ~ChildProcess() {
+        ::TerminateProcess(info_.hProcess, 0);
+        ::CloseHandle(info_.hProcess);
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    std::string id() const { return std::to_string(info_.dwProcessId); }
+    void end() {
+        ::TerminateProcess(info_.hProcess, 0);
+        ::WaitForSingleObject(info_.hProcess, INFINITE);
+    }
+
+private:
+    PROCESS_INFORMATION info_{};
+};
+
+// Replacements on Windows are named "<base>.tmp-<pid>-<n>", beside the file.
+const std::string kTemporaryPrefix = "Quorvel.qvl.tmp-";
+const std::string kOtherPrefix = ".Quorvel.qvl.tmp-";
+#else
+// Replacements on POSIX are hidden: ".<base>.tmp-<pid>-<n>", beside the file.
+const std::string kTemporaryPrefix = ".Quorvel.qvl.tmp-";
+const std::string kOtherPrefix = "Quorvel.qvl.tmp-";
+#endif
+
+TEST(ReplaceWholeFile, RemovesLeftOversOfEndedProcessesOnly) {
+    GameDir dir;
+    dir.write("Quorvel.qvl", "old");
+#ifdef _WIN32
+    ChildProcess ended;
+    ended.end();
+    const ChildProcess running;
+    const std::string dead = ended.id();
+    const std::string alive = running.id();
+    const std::string self = std::to_string(::GetCurrentProcessId());
+    const std::string otherFile = "other.qvl.tmp-";
+#else
+    // A process id that surely runs no more: a child that has ended and been waited for.
     const pid_t child = ::fork();
     if (child == 0)
         _exit(0);
     int status = 0;
     ::waitpid(child, &status, 0);
-    return child;
-}
-
-TEST(ReplaceWholeFile, RemovesLeftOversOfEndedProcessesOnly) {
-    GameDir dir;
-    dir.write("Quorvel.qvl", "old");
-    const std::string dead = std::to_string(endedProcess());
+    const std::string dead = std::to_string(child);
     const std::string alive = std::to_string(::getppid());
     const std::string self = std::to_string(::getpid());
-    const std::vector<std::string> removed = {".Quorvel.qvl.tmp-" + dead + "-1",
-                                              ".Quorvel.qvl.tmp-" + dead + "-27"};
+    const std::string otherFile = ".other.qvl.tmp-";
+#endif
+    const std::vector<std::string> removed = {kTemporaryPrefix + dead + "-1",
+                                              kTemporaryPrefix + dead + "-27"};
     const std::vector<std::string> kept = {
-        ".Quorvel.qvl.tmp-" + alive + "-1",  // a running instance is still writing it
-        ".Quorvel.qvl.tmp-" + self + "-99",  // this very process
-        ".other.qvl.tmp-" + dead + "-1",     // another file's
-        ".Quorvel.qvl.tmp-" + dead,          // not a name this program makes
-        ".Quorvel.qvl.tmp-" + dead + "-1x", ".Quorvel.qvl.tmp--1", "Quorvel.qvl.tmp-" + dead + "-1",
+        kTemporaryPrefix + alive + "-1",  // a running instance is still writing it
+        kTemporaryPrefix + self + "-99",  // this very process
+        otherFile + dead + "-1",          // another file's
+        kTemporaryPrefix + dead,          // not a name this program makes
+        kTemporaryPrefix + dead + "-1x", kTemporaryPrefix + "-1", kOtherPrefix + dead + "-1",
     };
     for (const std::string& name : removed)
         dir.write(name, "half");

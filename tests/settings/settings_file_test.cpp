@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -800,6 +802,8 @@ TEST(SettingsFile, WriteStoppedPartWayKeepsTheOldFile) {
 // A settings file that is no regular file (a FIFO, a device) is read as an unreadable one is:
 // at once, with the error at start-up and at every save, and it is never replaced.
 TEST(SettingsFile, NoRegularFileLoadsDefaultsWithoutWaiting) {
+    QUORVEL_POSIX_ONLY("a FIFO, a link to /dev/zero and an alarm");
+#ifndef _WIN32
     const std::vector<std::function<void(const GameDir&)>> makers = {
         [](const GameDir& dir) { ASSERT_EQ(::mkfifo((dir / kSettingsFileName).c_str(), 0644), 0); },
         [](const GameDir& dir) {
@@ -824,6 +828,7 @@ TEST(SettingsFile, NoRegularFileLoadsDefaultsWithoutWaiting) {
                                           "error: Cannot open file Quorvel.qvl."}));
         EXPECT_FALSE(std::filesystem::is_regular_file(dir / kSettingsFileName));
     }
+#endif
 }
 
 // Root too: a settings file without any write bit is read-only, as it is on Windows.
@@ -843,6 +848,7 @@ TEST(SettingsFile, FileWithoutWriteBitsIsNotReplacedByAnyUser) {
 // The game directory takes no new file but the settings file may be written: the save
 // rewrites it in place, and a full disk there puts every old byte back.
 TEST(SettingsFile, FullDiskInAClosedGameDirectoryKeepsTheOldFile) {
+    QUORVEL_POSIX_ONLY("a child process without root's rights and a file-size limit");
     GameDir dir;
     const std::string file = "[Extra]\r\nx=\xA0\r\n";
     dir.write(kSettingsFileName, file);

@@ -98,8 +98,13 @@ TEST(EnterGameDirectory, EntersOrSaysWhyNot) {
     EXPECT_EQ(enterGameDirectory(missing),
               "cannot enter the game directory '" + missing + "': No such file or directory");
     const std::string file = (dir / "file").string();
+#ifdef _WIN32
+    const std::string notADirectory = "Invalid argument";  // what the Windows C library says
+#else
+    const std::string notADirectory = "Not a directory";
+#endif
     EXPECT_EQ(enterGameDirectory(file),
-              "cannot enter the game directory '" + file + "': Not a directory");
+              "cannot enter the game directory '" + file + "': " + notADirectory);
     EXPECT_EQ(std::filesystem::current_path(), dir / "kraze") << "a failure stays where it was";
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/app_error.h"
 #include "support/game_dir.h"
+#include "support/posix_only.h"
 #include "ui/desktop_entry.h"
 
 namespace quorvel {
@@ -76,6 +77,7 @@ TEST(DesktopEntryText, RefusesNamesThatAreNotUtf8) {
 }
 
 TEST(ApplicationsFolder, FollowsTheBaseDirectoryRules) {
+    QUORVEL_POSIX_ONLY("menu entries are for freedesktop desktops, in POSIX paths");
     EXPECT_EQ(applicationsFolder("/x/data", "/home/ann"), "/x/data/applications");
     EXPECT_EQ(applicationsFolder(nullptr, "/home/ann"), "/home/ann/.local/share/applications");
     EXPECT_EQ(applicationsFolder("", "/home/ann"), "/home/ann/.local/share/applications");
@@ -104,6 +106,7 @@ TEST(DesktopEntryFileName, OnePerDirectoryAndAValidId) {
 }
 
 TEST(WriteDesktopEntry, CreatesTheFolderAndReplacesAnOldEntry) {
+    QUORVEL_POSIX_ONLY("menu entries are for freedesktop desktops, in POSIX paths");
     test::GameDir dir;
     const std::string folder = (dir / "data/applications").string();
     const std::string file = writeDesktopEntry(folder, "/g/Kingpin", "/usr/bin/quorvel");

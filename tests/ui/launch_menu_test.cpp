@@ -17,6 +17,7 @@
 #include "platform/shell.h"
 #include "support/form_harness.h"
 #include "support/game_dir.h"
+#include "support/posix_only.h"
 #include "support/recording.h"
 
 namespace quorvel {
@@ -24,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifndef _WIN32
 // A stand-in wine first on PATH that appends its working directory and arguments, then "END",
 // to a record file.
 class StandInWine {
@@ -73,6 +75,7 @@ private:
     fs::path record_;
     std::string oldPath_;
 };
+#endif
 
 struct BotCase {
     const char* name;
@@ -87,7 +90,9 @@ class LaunchCommandLine : public ::testing::TestWithParam<BotCase> {};
 TEST_P(LaunchCommandLine, IsTheLineOfWhatALaunchStarts) {
     const BotCase& c = GetParam();
     test::GameDir dir;
+#ifndef _WIN32
     const StandInWine wine(dir / "bin");
+#endif
     const fs::path game = dir / c.gameFolder;
     fs::create_directories(game / "kraze");
     fs::create_directories(game / "cnbot");
@@ -106,6 +111,16 @@ TEST_P(LaunchCommandLine, IsTheLineOfWhatALaunchStarts) {
         program.app.dispatch([&] { form.BotPfadSetup.userEdit(c.botDirectory); });
 
     const std::string line = form.launchCommandLine();
+#ifdef _WIN32
+    // For cmd.exe: the game directory as the program holds it, with its closing backslash,
+    // quoted when it holds a blank; the game is found in it. Pasting the line is tried on POSIX
+    // only: its stand-in wine is a shell script, and here the line starts kingpin.exe itself.
+    const std::string directory = game.string() + "\\";
+    const std::string quotedDirectory =
+        directory.find(' ') == std::string::npos ? directory : "\"" + directory + "\"";
+    EXPECT_EQ(line, "cd /d " + quotedDirectory + " && kingpin.exe " + c.parameters);
+    ::testing::Test::RecordProperty("command_line", line);
+#else
     const std::string quotedGame =
         game.string().find(' ') == std::string::npos ? game.string() : "'" + game.string() + "'";
     const std::string quotedExe = game.string().find(' ') == std::string::npos
@@ -126,6 +141,7 @@ TEST_P(LaunchCommandLine, IsTheLineOfWhatALaunchStarts) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], seen[1]);
     EXPECT_EQ(seen[0].substr(0, seen[0].find('\n')), game.string());
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,6 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(LaunchCommandLineWithoutWine, GivesTheLaunchError) {
+    QUORVEL_POSIX_ONLY("only the POSIX start looks for wine on PATH");
+#ifndef _WIN32
     test::GameDir dir;
     const char* path = std::getenv("PATH");
     const std::string oldPath = path != nullptr ? path : "";
@@ -154,6 +172,7 @@ TEST(LaunchCommandLineWithoutWine, GivesTheLaunchError) {
     }
     ::setenv("PATH", oldPath.c_str(), 1);
     EXPECT_EQ(error, "Cannot start kingpin.exe: wine was not found on PATH");
+#endif
 }
 
 // ---- Open script
@@ -177,8 +196,7 @@ TEST_P(OpenScript, OpensTheBotsScriptThroughTheShell) {
         h.type(h.form.BotPfadSetup, c.botDirectory);
     h.program.app.dispatch([&] { h.form.OpenScriptClick(); });
     EXPECT_TRUE(h.view.errors.empty());
-    EXPECT_EQ(h.shell.calls,
-              (std::vector<test::ShellCall>{{c.file, "", dir.path().string() + "/"}}));
+    EXPECT_EQ(h.shell.calls, (std::vector<test::ShellCall>{{c.file, "", dir.kingpinDir()}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bots, OpenScript,

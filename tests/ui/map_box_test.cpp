@@ -12,6 +12,7 @@
 #include "support/form_harness.h"
 #include "support/game_dir.h"
 #include "support/pak_builder.h"
+#include "support/posix_only.h"
 
 namespace quorvel {
 namespace {
@@ -181,6 +182,8 @@ TEST(PackLikeFolder, IsPassedOver) {
 // Things a hostile game directory may hold in place of maps: a pipe named like a pack (opening
 // it would wait for a writer for ever), a link to a device, a folder link that loops.
 TEST(HostileMapFolders, OfferNothingAndNeverHang) {
+    QUORVEL_POSIX_ONLY("FIFOs, a link to /dev/zero and a loop of folder links");
+#ifndef _WIN32
     test::GameDir dir;
     dir.write("main/pak0.pak", makePakOfNames({"maps/good_main.bsp"}));
     ASSERT_EQ(::mkfifo((dir / "main/pipe.pak").c_str(), 0600), 0);
@@ -193,6 +196,7 @@ TEST(HostileMapFolders, OfferNothingAndNeverHang) {
     h.program.app.dispatch([&] { h.form.MapWahl.userDropDown(); });
     EXPECT_EQ(h.form.MapWahl.items(), nineThen({"good_main"}));
     EXPECT_TRUE(h.view.errors.empty());
+#endif
 }
 
 }  // namespace
