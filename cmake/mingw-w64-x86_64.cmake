@@ -17,9 +17,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The mingw runtime (libgcc, libstdc++, winpthread) linked in, so the programs run under Wine or
-# on Windows without its DLLs beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
 # ctest runs the test programs through Wine, in a prefix inside the build directory.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/run-under-wine.sh)
