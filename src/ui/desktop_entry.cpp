@@ -137,7 +137,7 @@ std::string desktopEntryText(const std::string& gameDir, const std::string& exec
 }
 
 std::string applicationsFolder(const char* xdgDataHome, const char* home) {
-    // The base directory specification ignores a relative XDG_DATA_HOME.
+    // XDG base directories ignore a relative XDG_DATA_HOME.
     if (xdgDataHome != nullptr && fs::path(xdgDataHome).is_absolute())
         return (fs::path(xdgDataHome) / "applications").string();
     if (home != nullptr && *home != '\0')
