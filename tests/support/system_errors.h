@@ -11,12 +11,12 @@
 namespace quorvel::test::failure {
 
 #ifdef _WIN32
-inline constexpr int notFound = ERROR_FILE_NOT_FOUND;       // "File not found"
-inline constexpr int accessDenied = ERROR_ACCESS_DENIED;    // "File access denied"
+inline constexpr int notFound = ERROR_FILE_NOT_FOUND;               // "File not found"
+inline constexpr int accessDenied = ERROR_ACCESS_DENIED;            // "File access denied"
 inline constexpr int tooManyOpenFiles = ERROR_TOO_MANY_OPEN_FILES;  // "Too many open files"
-inline constexpr int diskFull = ERROR_DISK_FULL;            // "I/O error 112"
-inline constexpr int ioFailure = ERROR_IO_DEVICE;           // "I/O error 1117"
-inline constexpr int busy = ERROR_SHARING_VIOLATION;        // "I/O error 32"
+inline constexpr int diskFull = ERROR_DISK_FULL;                    // "I/O error 112"
+inline constexpr int ioFailure = ERROR_IO_DEVICE;                   // "I/O error 1117"
+inline constexpr int busy = ERROR_SHARING_VIOLATION;                // "I/O error 32"
 #else
 inline constexpr int notFound = ENOENT;
 inline constexpr int accessDenied = EACCES;

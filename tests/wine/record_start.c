@@ -3,15 +3,15 @@
  * current directory) as UTF-8 lines into start-record.txt beside the program itself, then
  * ends. Built with mingw-w64; no C runtime beyond the Windows API is used. */
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 static void writeUtf8(HANDLE file, const wchar_t* prefix, const wchar_t* text) {
     const wchar_t* parts[] = {prefix, text, L"\n"};
     for (int i = 0; i < 3; ++i) {
         char bytes[4 * 32768];
-        const int length = WideCharToMultiByte(CP_UTF8, 0, parts[i], -1, bytes, sizeof bytes,
-                                                NULL, NULL);
+        const int length =
+            WideCharToMultiByte(CP_UTF8, 0, parts[i], -1, bytes, sizeof bytes, NULL, NULL);
         DWORD written = 0;
         if (length > 1)
             WriteFile(file, bytes, (DWORD)(length - 1), &written, NULL);
