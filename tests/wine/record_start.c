@@ -3,8 +3,9 @@
  * current directory) as UTF-8 lines into start-record.txt beside the program itself, then
  * ends. Built with mingw-w64; no C runtime beyond the Windows API is used. */
 
-#include <shellapi.h>
 #include <windows.h>
+/* shellapi.h needs the types windows.h gives. */
+#include <shellapi.h>
 
 static void writeUtf8(HANDLE file, const wchar_t* prefix, const wchar_t* text) {
     const wchar_t* parts[] = {prefix, text, L"\n"};
