@@ -10,21 +10,18 @@
 // shellapi.h needs the types windows.h declares.
 #include <shellapi.h>
 #else
-#include <fcntl.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/current_dir.h"
+#include "platform/detached_start.h"
 #include "platform/paths.h"
 #include "platform/system_calls.h"
 #include "platform/text_files.h"
 #include "platform/wine_start.h"
-
-extern char** environ;
 #endif
 
 namespace quorvel {
@@ -204,76 +201,12 @@ bool programFileExists(const std::string& file, const std::string& path) {
     cannotStart(file, std::strerror(errno));
 }
 
-void writeErrno(int fd, int error) {
-    // Nothing more can be done when the parent has gone away.
-    [[maybe_unused]] const ssize_t ignored = ::write(fd, &error, sizeof error);
-}
-
-// Starts `argv` in `directory`, detached: a first child starts a new session and forks the
-// program, then exits at once and is reaped here, so the program is adopted by init and never
-// becomes our zombie. The exec result comes back through a close-on-exec pipe: end of file
-// without data means the program is running. Only async-signal-safe calls run in the children.
-void startDetached(const std::string& file, const std::string& program,
-                   const std::vector<std::string>& arguments, const std::string& directory) {
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const char* const programPath = program.c_str();
-    const char* const directoryPath = directory.c_str();
-
-    int status[2];
-#ifdef __linux__
-    if (::pipe2(status, O_CLOEXEC) != 0)
-        cannotStart(file, std::strerror(errno));
-#else
-    if (::pipe(status) != 0)
-        cannotStart(file, std::strerror(errno));
-    ::fcntl(status[0], F_SETFD, FD_CLOEXEC);
-    ::fcntl(status[1], F_SETFD, FD_CLOEXEC);
-#endif
-    const pid_t child = ::fork();
-    if (child < 0) {
-        const int error = errno;
-        ::close(status[0]);
-        ::close(status[1]);
-        cannotStart(file, std::strerror(error));
-    }
-    if (child == 0) {
-        ::close(status[0]);
-        ::setsid();
-        const pid_t grandchild = ::fork();
-        if (grandchild < 0) {
-            writeErrno(status[1], errno);
-            _exit(1);
-        }
-        if (grandchild == 0) {
-            sigset_t none;
-            ::sigemptyset(&none);
-            ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            ::signal(SIGPIPE, SIG_DFL);
-            if (::chdir(directoryPath) != 0) {
-                writeErrno(status[1], errno);
-                _exit(127);
-            }
-            ::execve(programPath, argv.data(), environ);
-            writeErrno(status[1], errno);
-            _exit(127);
-        }
-        _exit(0);
-    }
-    ::close(status[1]);
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    int error = 0;
-    ssize_t got = 0;
-    do {
-        got = ::read(status[0], &error, sizeof error);
-    } while (got < 0 && errno == EINTR);
-    ::close(status[0]);
-    if (got == static_cast<ssize_t>(sizeof error))
-        cannotStart(file, std::strerror(error));
+// Starts `arguments` (the program's path first) in `directory`, detached from this process.
+void startDetached(const std::string& file, const std::vector<std::string>& arguments,
+                   const std::string& directory) {
+    const DetachedStartResult started = startDetachedProgram({arguments, directory});
+    if (started.error != 0)
+        cannotStart(file, std::strerror(started.error));
 }
 
 // Hands `target` (a link or a document's full path) to the desktop's opener.
@@ -286,7 +219,7 @@ void openWithDesktop(const std::string& file, const std::string& target, const s
     const std::string program = findOnPath(opener);
     if (program.empty())
         cannotStart(file, opener + " was not found on PATH");
-    startDetached(file, program, {program, target}, where);
+    startDetached(file, {program, target}, where);
 }
 
 }  // namespace
@@ -342,7 +275,7 @@ public:
         if (endsWithExe(file))
             startWine(file, arguments, start.directory, pending_);
         else
-            startDetached(file, start.program, arguments, start.directory);
+            startDetached(file, arguments, start.directory);
     }
 
 private:

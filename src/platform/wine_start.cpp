@@ -11,14 +11,14 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#include "platform/detached_start.h"
 
 extern char** environ;
 #endif
@@ -186,22 +186,6 @@ namespace {
     throw AppError("Cannot start " + file + ": " + reason);
 }
 
-void writeErrno(int fd, int error) {
-    // Nothing more can be done when the parent has gone away.
-    [[maybe_unused]] const ssize_t ignored = ::write(fd, &error, sizeof error);
-}
-
-void reap(int pid) {
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-}
-
-long long monotonicMilliseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 // The start of each start's header line in the log.
 constexpr std::string_view kHeaderMark = "== ";
 
@@ -266,15 +250,6 @@ std::vector<std::string> currentEnvironment() {
     return entries;
 }
 
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    pointers.reserve(texts.size() + 1);
-    for (std::string& text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 }  // namespace
 
 PendingStarts::~PendingStarts() {
@@ -313,7 +288,7 @@ std::vector<std::string> PendingStarts::collect(bool wait) {
             read = ::read(start.report, &status, sizeof status);
         } while (read < 0 && errno == EINTR);
         ::close(start.report);
-        reap(start.watcher);
+        reapChild(start.watcher);
         // A report means Wine ended within the window; none, that it is still running.
         const bool ended = read == static_cast<ssize_t>(sizeof status);
         if (ended) {
@@ -328,114 +303,28 @@ std::vector<std::string> PendingStarts::collect(bool wait) {
     return failures;
 }
 
-// A first child starts a new session and forks Wine. Without `pending` it exits at once and is
-// reaped here, so Wine is adopted by init. With it, the first child stays as the watcher: it
-// waits up to the window for Wine and reports Wine's wait status on the report pipe when it
-// ended. The exec result comes back through a close-on-exec pipe: end of file without data
-// means Wine is running. Only async-signal-safe calls run in the children.
+// Without `pending` nobody waits for Wine; with it, the start's watcher reports there.
 void startWine(const std::string& file, const std::vector<std::string>& arguments,
                const std::string& directory, PendingStarts* pending) {
-    std::vector<std::string> argumentCopy = arguments;
-    std::vector<std::string> environment = wineEnvironment(currentEnvironment());
-    const std::vector<char*> argv = pointersTo(argumentCopy);
-    const std::vector<char*> envp = pointersTo(environment);
-    const char* const programPath = argumentCopy.front().c_str();
-    const char* const directoryPath = directory.c_str();
+    const std::vector<std::string> environment = wineEnvironment(currentEnvironment());
     const char* home = std::getenv("HOME");
     const char* stateHome = std::getenv("XDG_STATE_HOME");
     const std::string log =
         wineLogPath(stateHome != nullptr ? stateHome : "", home != nullptr ? home : "");
     unsigned long long logOffset = 0;
     const int logFd = openLog(log, file, directory, logOffset);
-    const bool logged = logFd >= 0;
-    const long long windowMs = pending != nullptr ? pending->window().count() : 0;
 
-    int status[2];
-    int report[2];
-    if (::pipe2(status, O_CLOEXEC) != 0) {
-        const int error = errno;
-        if (logFd >= 0)
-            ::close(logFd);
-        cannotStart(file, std::strerror(error));
-    }
-    if (::pipe2(report, O_CLOEXEC) != 0) {
-        const int error = errno;
-        ::close(status[0]);
-        ::close(status[1]);
-        if (logFd >= 0)
-            ::close(logFd);
-        cannotStart(file, std::strerror(error));
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        const int error = errno;
-        for (const int fd : {status[0], status[1], report[0], report[1], logFd}) {
-            if (fd >= 0)
-                ::close(fd);
-        }
-        cannotStart(file, std::strerror(error));
-    }
-    if (child == 0) {
-        ::close(status[0]);
-        ::close(report[0]);
-        ::setsid();
-        const pid_t wine = ::fork();
-        if (wine < 0) {
-            writeErrno(status[1], errno);
-            _exit(1);
-        }
-        if (wine == 0) {
-            sigset_t none;
-            ::sigemptyset(&none);
-            ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            ::signal(SIGPIPE, SIG_DFL);
-            if (logFd >= 0) {
-                ::dup2(logFd, STDOUT_FILENO);
-                ::dup2(logFd, STDERR_FILENO);
-            }
-            if (::chdir(directoryPath) != 0) {
-                writeErrno(status[1], errno);
-                _exit(127);
-            }
-            ::execve(programPath, argv.data(), envp.data());
-            writeErrno(status[1], errno);
-            _exit(127);
-        }
-        ::close(status[1]);
-        if (logFd >= 0)
-            ::close(logFd);
-        const long long deadline = monotonicMilliseconds() + windowMs;
-        while (monotonicMilliseconds() < deadline) {
-            int wineStatus = 0;
-            const pid_t ended = ::waitpid(wine, &wineStatus, WNOHANG);
-            if (ended == wine) {
-                [[maybe_unused]] const ssize_t sent =
-                    ::write(report[1], &wineStatus, sizeof wineStatus);
-                _exit(0);
-            }
-            const timespec pause{0, 50L * 1000 * 1000};
-            ::nanosleep(&pause, nullptr);
-        }
-        _exit(0);
-    }
-    ::close(status[1]);
-    ::close(report[1]);
+    DetachedStart start{arguments, directory, &environment, logFd};
+    if (pending != nullptr)
+        start.watch = pending->window();
+    const DetachedStartResult started = startDetachedProgram(start);
     if (logFd >= 0)
         ::close(logFd);
-    int error = 0;
-    ssize_t got = 0;
-    do {
-        got = ::read(status[0], &error, sizeof error);
-    } while (got < 0 && errno == EINTR);
-    ::close(status[0]);
-    if (got == static_cast<ssize_t>(sizeof error) || pending == nullptr) {
-        ::close(report[0]);
-        reap(child);
-        if (got == static_cast<ssize_t>(sizeof error))
-            cannotStart(file, std::strerror(error));
-        return;
-    }
-    pending->add(report[0], child, file, logged ? log : std::string(), logOffset);
+    if (started.error != 0)
+        cannotStart(file, std::strerror(started.error));
+    if (started.watcher >= 0)
+        pending->add(started.report, started.watcher, file, logFd >= 0 ? log : std::string(),
+                     logOffset);
 }
 
 #endif
