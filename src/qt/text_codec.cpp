@@ -77,18 +77,6 @@ QString memoFromAnsi(const std::string& bytes) {
     return fromAnsi(lines);
 }
 
-std::string memoToAnsi(const QString& text) {
-    const std::string lines = toAnsi(text);
-    std::string bytes;
-    bytes.reserve(lines.size());
-    for (const char ch : lines) {
-        if (ch == '\n')
-            bytes.push_back('\r');
-        bytes.push_back(ch);
-    }
-    return bytes;
-}
-
 QString fromNative(const std::string& bytes) {
 #ifdef _WIN32
     return fromAnsi(bytes);

@@ -18,8 +18,8 @@ char ansiByteOf(char16_t unit);
 QString fromNative(const std::string& bytes);
 
 // The memo holds CR LF line breaks; Qt's editor holds "\n" between paragraphs. A lone CR or LF
-// also breaks a line on the way in.
+// also breaks a line on the way in. The way back is the memo editor's, edit by edit
+// (qt/memo_text.h).
 QString memoFromAnsi(const std::string& bytes);
-std::string memoToAnsi(const QString& text);
 
 }  // namespace quorvel::qt

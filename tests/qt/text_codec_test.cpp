@@ -39,13 +39,10 @@ TEST(TextCodec, CharactersOutsideWindows1252BecomeOneQuestionMarkEach) {
     EXPECT_EQ(toAnsi(QString(QChar(0x0100))), "?");
 }
 
-TEST(TextCodec, MemoLineBreaksAreCrLfInTheModelAndParagraphsInQt) {
+// The way back to bytes is the memo editor's: tests/qt/memo_test.cpp.
+TEST(TextCodec, MemoLineBreaksAreParagraphsInQt) {
     EXPECT_EQ(memoFromAnsi("one\r\ntwo\r\n"), QStringLiteral("one\ntwo\n"));
     EXPECT_EQ(memoFromAnsi("lone\rcr\nlf"), QStringLiteral("lone\ncr\nlf"));
-    EXPECT_EQ(memoToAnsi(QStringLiteral("one\ntwo\n")), "one\r\ntwo\r\n");
-    EXPECT_EQ(memoToAnsi(QStringLiteral("caf\u00e9")), "caf\xE9");
-    const std::string bytes = "a\r\n\r\nb\x80";
-    EXPECT_EQ(memoToAnsi(memoFromAnsi(bytes)), bytes);
 }
 
 }  // namespace
