@@ -27,10 +27,6 @@ namespace quorvel {
 
 namespace {
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 bool namesUtf8(std::string_view locale) {
     std::string lower(locale);
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -43,7 +39,7 @@ bool namesUtf8(std::string_view locale) {
 std::vector<std::string> wineEnvironment(const std::vector<std::string>& environment) {
     auto valueOf = [&](std::string_view name) -> std::string {
         for (const std::string& entry : environment) {
-            if (entry.size() > name.size() && startsWith(entry, name) && entry[name.size()] == '=')
+            if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=')
                 return entry.substr(name.size() + 1);
         }
         return {};
@@ -61,9 +57,9 @@ std::vector<std::string> wineEnvironment(const std::vector<std::string>& environ
     // the same locale as before.
     std::vector<std::string> result;
     for (const std::string& entry : environment) {
-        if (startsWith(entry, "LC_CTYPE=") || startsWith(entry, "LC_ALL="))
+        if (entry.starts_with("LC_CTYPE=") || entry.starts_with("LC_ALL="))
             continue;
-        if (!all.empty() && (startsWith(entry, "LC_") || startsWith(entry, "LANG=")))
+        if (!all.empty() && (entry.starts_with("LC_") || entry.starts_with("LANG=")))
             continue;
         result.push_back(entry);
     }
@@ -111,8 +107,8 @@ bool isDebugLine(std::string_view line) {
         return false;
     }
     const std::string_view rest = line.substr(colon + 1);
-    return startsWith(rest, "err:") || startsWith(rest, "fixme:") || startsWith(rest, "warn:") ||
-           startsWith(rest, "trace:");
+    return rest.starts_with("err:") || rest.starts_with("fixme:") || rest.starts_with("warn:") ||
+           rest.starts_with("trace:");
 }
 
 }  // namespace
@@ -131,7 +127,7 @@ std::string lastMessage(std::string_view output) {
         } else {
             // Debian's wine front end says its piece on every start: a message of its own
             // before Wine's.
-            if (!inRun || startsWith(line, kFrontEndNoticeStart))
+            if (!inRun || line.starts_with(kFrontEndNoticeStart))
                 message.clear();
             if (!message.empty())
                 message += ' ';
