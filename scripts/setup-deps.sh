@@ -27,11 +27,13 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 line="apt-get install -y --no-install-recommends ${missing[*]}"
+# Another install may hold the package lock for a while (a second checkout's test run): wait for it.
+wait_lock=(-o DPkg::Lock::Timeout=900)
 if [ "$(id -u)" -eq 0 ]; then
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive $line
+  apt-get "${wait_lock[@]}" update -qq && DEBIAN_FRONTEND=noninteractive $line "${wait_lock[@]}"
 elif command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
   # Without a cached login, sudo asks for the password on the terminal.
-  sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive $line
+  sudo apt-get "${wait_lock[@]}" update -qq && sudo DEBIAN_FRONTEND=noninteractive $line "${wait_lock[@]}"
 else
   echo "Quorvel needs packages that are not installed. Run as root:" >&2
   echo "  $line" >&2
