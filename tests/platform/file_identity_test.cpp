@@ -21,6 +21,7 @@
 
 #include "platform/fault_injection.h"
 #include "platform/text_files.h"
+#include "support/folder_entries.h"
 #include "support/game_dir.h"
 #include "support/sandbox.h"
 
@@ -29,19 +30,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::errorTextOf;
+using test::folderEntries;
 using test::GameDir;
 using test::runInSandbox;
 using test::SandboxChannel;
 using test::SandboxOptions;
 using test::SandboxResult;
-
-std::vector<std::string> entriesOf(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 struct stat statusOf(const fs::path& path) {
     struct stat info {};
@@ -134,8 +128,9 @@ TEST(FileIdentity, AFileWithMoreThanOneNameStaysOneFile) {
     EXPECT_EQ(statusOf(dir / "Quorvel.qvl").st_ino, settings);
     EXPECT_EQ(statusOf(dir / "kraze/bots/kpdm1.cfg").st_ino, botFile);
     EXPECT_EQ(statusOf(dir / "Quorvel.qvl").st_nlink, 2u);
-    EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"Quorvel.qvl", "cnbot", "kraze"}));
-    EXPECT_EQ(entriesOf(dir / "kraze/bots"), std::vector<std::string>{"kpdm1.cfg"});
+    EXPECT_EQ(folderEntries(dir.path()),
+              (std::vector<std::string>{"Quorvel.qvl", "cnbot", "kraze"}));
+    EXPECT_EQ(folderEntries(dir / "kraze/bots"), std::vector<std::string>{"kpdm1.cfg"});
 }
 
 TEST(FileIdentity, AUserAnAclLetsWriteMayStillWriteAfterASave) {
@@ -194,7 +189,7 @@ TEST(FileIdentity, KeepsUserAttributesAndTakesNoAclFromTheFolder) {
     EXPECT_EQ(attributeOf(file, "user.origin"), "from the CD");
     EXPECT_EQ(attributeNamesOf(file), names);
     EXPECT_EQ(aclOf(file), acl);
-    EXPECT_EQ(entriesOf(dir / "kraze/bots"), std::vector<std::string>{"kpdm1.cfg"});
+    EXPECT_EQ(folderEntries(dir / "kraze/bots"), std::vector<std::string>{"kpdm1.cfg"});
 #else
     GTEST_SKIP() << "extended attributes through this interface are Linux's";
 #endif
@@ -221,7 +216,7 @@ TEST(FileIdentity, AttributesThatCannotBeCopiedKeepTheOldFile) {
         EXPECT_EQ(text, "");
         EXPECT_EQ(dir.read("Quorvel.qvl"), "new");
         EXPECT_EQ(attributeOf(file, "user.origin"), "kept");
-        EXPECT_EQ(entriesOf(dir.path()),
+        EXPECT_EQ(folderEntries(dir.path()),
                   (std::vector<std::string>{"Quorvel.qvl", "cnbot", "kraze"}));
         if (!fired) {
             EXPECT_NE(statusOf(file).st_ino, before);
@@ -258,7 +253,7 @@ TEST(FileIdentity, AWritableFileInAStickyFolderOfAnotherUserIsRewrittenInPlace) 
     EXPECT_EQ(dir.read("kraze/bots/kpdm1.cfg"), "newer");
     EXPECT_EQ(statusOf(dir / "kraze/bots/kpdm1.cfg").st_ino, before);
     EXPECT_EQ(statusOf(dir / "kraze/bots/kpdm1.cfg").st_uid, 0u);
-    EXPECT_EQ(entriesOf(dir / "kraze/bots"), std::vector<std::string>{"kpdm1.cfg"});
+    EXPECT_EQ(folderEntries(dir / "kraze/bots"), std::vector<std::string>{"kpdm1.cfg"});
 }
 
 }  // namespace

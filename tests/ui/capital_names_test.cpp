@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/shell.h"
+#include "support/folder_entries.h"
 #include "support/game_dir.h"
 #include "support/pak_builder.h"
 #include "support/recording.h"
@@ -26,14 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
-
-Strings entriesOf(const fs::path& folder) {
-    Strings names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::folderEntries;
 
 const std::string kSettings =
     "[Bot Settings]\r\nCurrentBot=kraze\r\nKrazePfad=kraze\r\nCNPfad=cnbot\r\n\r\n"
@@ -111,9 +105,9 @@ TEST_F(CapitalNames, LaunchStartsKingpinExeThroughWineAndRewritesTheExistingFile
     // The script and the settings went into the files there are, not into second ones.
     EXPECT_NE(dir.read("KRAZE/KRAZE.CFG").find("Renamed"), std::string::npos);
     EXPECT_NE(dir.read("QUORVEL.QVL").find("PlayerName=Renamed"), std::string::npos);
-    EXPECT_EQ(entriesOf(dir.path()),
+    EXPECT_EQ(folderEntries(dir.path()),
               (Strings{"CNBOT", "KINGPIN.EXE", "KRAZE", "MAIN", "QUORVEL.QVL", "bin"}));
-    EXPECT_EQ(entriesOf(dir / "KRAZE"), (Strings{"BOTS", "KRAZE.CFG", "MAPS"}));
+    EXPECT_EQ(folderEntries(dir / "KRAZE"), (Strings{"BOTS", "KRAZE.CFG", "MAPS"}));
 }
 
 // The game directory need not be the current one: kingpin.exe is looked for in it.
@@ -147,7 +141,7 @@ TEST_F(CapitalNames, BotFilesLoadAndSaveInTheirFolders) {
     user([&] { form().BotDateiAnzeige.userEdit("new bot file\r\n"); });
     user([&] { form().BotConfigSave.userClick(); });
     EXPECT_EQ(dir.read("KRAZE/BOTS/KPDM1.CFG"), "new bot file\r\n");
-    EXPECT_EQ(entriesOf(dir / "KRAZE/BOTS"), Strings{"KPDM1.CFG"});
+    EXPECT_EQ(folderEntries(dir / "KRAZE/BOTS"), Strings{"KPDM1.CFG"});
 
     user([&] { form().ColdNightSetup.userClick(); });
     user([&] { form().BotConfigAnwahl.userEdit("bot"); });
@@ -156,7 +150,7 @@ TEST_F(CapitalNames, BotFilesLoadAndSaveInTheirFolders) {
     user([&] { form().BotDateiAnzeige.userEdit("new def\r\n"); });
     user([&] { form().BotConfigSave.userClick(); });
     EXPECT_EQ(dir.read("CNBOT/BOTDEF/BOT.DEF"), "new def\r\n");
-    EXPECT_EQ(entriesOf(dir / "CNBOT/BOTDEF"), Strings{"BOT.DEF"});
+    EXPECT_EQ(folderEntries(dir / "CNBOT/BOTDEF"), Strings{"BOT.DEF"});
     EXPECT_TRUE(view.errors.empty()) << view.errors.front();
 }
 
