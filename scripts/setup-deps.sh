@@ -9,6 +9,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev libgl-dev
           fonts-liberation)
+packages+=(acl)  # setfacl and getfacl, for the tests of files shared through an ACL
 for group in "$@"; do
   case $group in
     build) ;;

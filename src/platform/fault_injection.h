@@ -3,10 +3,10 @@
 //
 // Every file-system call src/platform makes (open or create, read, write, flush to disk, close,
 // rename, remove, directory change, current-directory query, status and access tests, link
-// reading, directory listing) goes through failNow() first. Disarmed, that is one counter increment
-// and one test. Armed, the chosen call fails as the system would: errno (POSIX) or the last-error
-// code (Windows) is set to the chosen value and the call returns its failure result without
-// running.
+// reading, directory listing, extended attributes) goes through failNow() first. Disarmed, that is
+// one counter increment and one test. Armed, the chosen call fails as the system would: errno
+// (POSIX) or the last-error code (Windows) is set to the chosen value and the call returns its
+// failure result without running.
 //
 // Usage, in a test:
 //
@@ -39,6 +39,7 @@ enum class Call {
     ReadLink,
     SetPermissions,
     ListDirectory,
+    Attributes,  // listing, reading, setting and removing extended attributes (ACLs among them)
 };
 
 // Makes the `nth` call (1: the very next one) of kind `kind` made from now fail with `error`

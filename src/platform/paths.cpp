@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/name_case.h"
 #include "platform/windows_1252.h"
 
 namespace quorvel {
@@ -70,8 +71,9 @@ std::string nativePath(std::string_view windowsStylePath) {
         }
     }
     if (best == nullptr)
-        return utf8FromWindows1252(path);
-    return best->second + utf8FromWindows1252(std::string_view(path).substr(best->first.size()));
+        return withNameCaseOnDisk(utf8FromWindows1252(path));
+    return withNameCaseOnDisk(
+        best->second + utf8FromWindows1252(std::string_view(path).substr(best->first.size())));
 }
 
 std::string textFromNativePath(std::string_view native) {

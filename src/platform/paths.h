@@ -10,7 +10,8 @@ namespace quorvel {
 // The name the file system takes for a path of the program: every "\" becomes the native
 // separator, and on POSIX the Windows-1252 bytes become UTF-8. A path that starts with a
 // directory the system named (see textFromNativePath) gets that directory's own bytes back.
-// Windows keeps the bytes, for its ANSI calls.
+// A name that does not exist as written matches one that differs in case only, as on Windows
+// (see withNameCaseOnDisk). Windows keeps the bytes, for its ANSI calls.
 std::string nativePath(std::string_view windowsStylePath);
 
 // The program's text for a path the system gave: on POSIX, UTF-8 becomes Windows-1252. A name

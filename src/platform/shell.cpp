@@ -18,6 +18,7 @@
 
 #include "platform/current_dir.h"
 #include "platform/detached_start.h"
+#include "platform/name_case.h"
 #include "platform/paths.h"
 #include "platform/system_calls.h"
 #include "platform/text_files.h"
@@ -260,7 +261,7 @@ public:
             return;
         }
         const std::string where = workingDirectory(directory);
-        const std::string path = where + "/" + nativePath(file);
+        const std::string path = withNameCaseOnDisk(where + "/" + nativePath(file));
         if (!programFileExists(file, path))
             cannotStart(file, "file not found");
         if (!endsWithExe(file) && sys::access(path.c_str(), X_OK) != 0) {
@@ -293,7 +294,7 @@ ProgramStart planProgramStart(const std::string& file, const std::string& parame
 #else
     ProgramStart start;
     start.directory = workingDirectory(directory);
-    const std::string path = start.directory + "/" + nativePath(file);
+    const std::string path = withNameCaseOnDisk(start.directory + "/" + nativePath(file));
     if (endsWithExe(file)) {
         start.program = findWine();
         if (start.program.empty())

@@ -15,6 +15,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #endif
 
 namespace quorvel::sys {
@@ -186,6 +189,28 @@ inline DIR* opendir(const char* name) {
     return retrying(faults::Call::ListDirectory, static_cast<DIR*>(nullptr),
                     [&] { return ::opendir(name); });
 }
+
+#ifdef __linux__
+inline ssize_t listxattr(const char* name, char* list, size_t size) {
+    return retrying(faults::Call::Attributes, ssize_t{-1},
+                    [&] { return ::listxattr(name, list, size); });
+}
+inline ssize_t flistxattr(int fd, char* list, size_t size) {
+    return retrying(faults::Call::Attributes, ssize_t{-1},
+                    [&] { return ::flistxattr(fd, list, size); });
+}
+inline ssize_t getxattr(const char* name, const char* key, void* value, size_t size) {
+    return retrying(faults::Call::Attributes, ssize_t{-1},
+                    [&] { return ::getxattr(name, key, value, size); });
+}
+inline int fsetxattr(int fd, const char* key, const void* value, size_t size) {
+    return retrying(faults::Call::Attributes, -1,
+                    [&] { return ::fsetxattr(fd, key, value, size, 0); });
+}
+inline int fremovexattr(int fd, const char* key) {
+    return retrying(faults::Call::Attributes, -1, [&] { return ::fremovexattr(fd, key); });
+}
+#endif
 
 #endif
 

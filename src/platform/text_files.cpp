@@ -1,5 +1,6 @@
 #include "platform/text_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -495,9 +496,78 @@ bool keepOwner(int fd, const struct stat& old) {
     return sys::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0 || errno == EPERM;
 }
 
-// The fallback for a directory that takes no new files: the existing file is rewritten where it
-// is. Its old bytes are read first and written back when the new ones cannot all be written, so
-// the file is wholly old or wholly new unless the system fails the putting back as well.
+#ifdef __linux__
+
+// The bytes a list or read call of extended attributes gives, asked for its size first and again
+// when it grew meanwhile; std::nullopt (errno set) when the call fails.
+template <class Call>
+std::optional<std::string> sizedRead(Call call) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = call(nullptr, 0);
+        if (size <= 0)
+            return size == 0 ? std::optional<std::string>(std::string()) : std::nullopt;
+        std::string buffer(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = call(buffer.data(), buffer.size());
+        if (got >= 0) {
+            buffer.resize(static_cast<std::size_t>(got));
+            return buffer;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+    return std::nullopt;  // errno is ERANGE
+}
+
+// The names in a list of extended attributes (each ends in a NUL).
+std::vector<std::string> attributeNames(const std::string& list) {
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t end = std::min(list.find('\0', start), list.size());
+        if (end > start)
+            names.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+#endif
+
+// Gives the new file `fd` the extended attributes of the old file `old`, its access control list
+// among them (the system keeps that as one), and none the old one lacks (one inherited from the
+// folder's default list, say). False when any cannot be copied or dropped: the caller then keeps
+// the old file and writes it where it is, so nothing of it is lost.
+bool sameExtendedAttributes([[maybe_unused]] const std::string& old, [[maybe_unused]] int fd) {
+#ifdef __linux__
+    const auto oldList =
+        sizedRead([&](char* list, size_t size) { return sys::listxattr(old.c_str(), list, size); });
+    if (!oldList)
+        return errno == ENOTSUP;  // a file system without them: there is nothing to keep
+    const std::vector<std::string> kept = attributeNames(*oldList);
+    for (const std::string& key : kept) {
+        const auto value = sizedRead([&](char* bytes, size_t size) {
+            return sys::getxattr(old.c_str(), key.c_str(), bytes, size);
+        });
+        if (!value || sys::fsetxattr(fd, key.c_str(), value->data(), value->size()) != 0)
+            return false;
+    }
+    const auto newList =
+        sizedRead([&](char* list, size_t size) { return sys::flistxattr(fd, list, size); });
+    if (!newList)
+        return false;
+    for (const std::string& key : attributeNames(*newList)) {
+        if (std::find(kept.begin(), kept.end(), key) == kept.end() &&
+            sys::fremovexattr(fd, key.c_str()) != 0)
+            return false;
+    }
+#endif
+    return true;
+}
+
+// The fallback where a new file would not be the same file (a folder that takes no new files, a
+// file with more than one name, attributes that cannot be copied, a rename the folder refuses):
+// the existing file is rewritten where it is. Its old bytes are read first and written back when
+// the new ones cannot all be written, so the file is wholly old or wholly new unless the system
+// fails the putting back as well.
 void rewriteInPlace(const std::string& target, std::string_view bytes,
                     const ReplaceFailure& failure) {
     const int fd = sys::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -586,6 +656,11 @@ void replaceFile(const std::string& name, std::string_view bytes, const ReplaceF
     const std::string base = target.substr(target.rfind('/') + 1);
     const std::string folder = directory == "/" ? "" : directory;
     removeAbandonedTemporaries(directory, base);
+    if (exists && info.st_nlink > 1) {
+        // Another name shares this file: a new file would leave that name with the old text.
+        rewriteInPlace(target, bytes, failure);
+        return;
+    }
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -607,6 +682,12 @@ void replaceFile(const std::string& name, std::string_view bytes, const ReplaceF
         sys::unlink(temporary.c_str());
         failure.raise(Step::Create, error, target);
     }
+    if (exists && !sameExtendedAttributes(target, fd)) {
+        sys::close(fd);
+        sys::unlink(temporary.c_str());
+        rewriteInPlace(target, bytes, failure);
+        return;
+    }
     int error = 0;
     if (!writeAll(fd, bytes) || sys::fsync(fd) != 0)
         error = errno;
@@ -619,6 +700,12 @@ void replaceFile(const std::string& name, std::string_view bytes, const ReplaceF
     if (sys::rename(temporary.c_str(), target.c_str()) != 0) {
         error = errno;
         sys::unlink(temporary.c_str());
+        // A folder with the sticky bit lets only the file's or the folder's owner replace the
+        // file; whoever may write it may still write it where it is.
+        if (exists && (error == EACCES || error == EPERM)) {
+            rewriteInPlace(target, bytes, failure);
+            return;
+        }
         failure.raise(Step::Create, error, target);
     }
     syncDirectory(directory);

@@ -48,10 +48,13 @@ std::optional<std::string> readWholeFileUpTo(const std::string& name, std::size_
 // be created or replaced (a read-only existing file, one without any write bit, included, whoever
 // saves; and anything that is no regular file), "Stream write error" when the write stops
 // part-way. A symbolic link is written through to its target; the new file keeps the old one's
-// permission bits, and its owner and group where the system lets the saving user keep them.
-// Left-over temporary files of earlier replacements of the same file, whose process has ended,
-// are removed. When the folder takes no new file but the file itself may be written, the file
-// is rewritten where it is, and put back as it was when that write fails.
+// permission bits, its extended attributes (its access control list among them), and its owner
+// and group where the system lets the saving user keep them. Left-over temporary files of
+// earlier replacements of the same file, whose process has ended, are removed. Where a new file
+// would not be the same file (the folder takes no new file or refuses the rename, as a sticky
+// folder of another user does; the file has more than one name; its extended attributes cannot
+// be copied) but the file itself may be written, it is rewritten where it is, and put back as
+// it was when that write fails.
 void replaceWholeFile(const std::string& name, std::string_view bytes);
 
 // As replaceWholeFile, but every failed step throws IoError with the system code of that step

@@ -1,10 +1,12 @@
 #include "qt/memo_text.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -53,6 +55,17 @@ std::string memoBytesOfRaw(QStringView raw) {
     return bytes;
 }
 
+// `text` as the memo will save it: each UTF-16 unit Windows-1252 lacks is a "?", as it is in the
+// bytes. Line and paragraph breaks stay for the editor to make its own.
+QString asSaved(const QString& text) {
+    QString shown(text);
+    for (QChar& unit : shown) {
+        if (unit != QChar::ParagraphSeparator && unit != QChar::LineSeparator)
+            unit = ansiCharOf(ansiByteOf(unit.unicode()));
+    }
+    return shown;
+}
+
 }  // namespace
 
 MemoEditor::MemoEditor(QWidget* parent, forms::Memo& memo) : QPlainTextEdit(parent), memo_(memo) {
@@ -92,7 +105,7 @@ std::size_t MemoEditor::byteOffsetOf(int position) const {
     return endOfCharacters(memo_, 0, position);
 }
 
-std::string MemoEditor::bytesBetween(int from, int to) const {
+QString MemoEditor::rawTextBetween(int from, int to) const {
     // The document's last character is its closing paragraph mark, which the model never holds.
     to = std::min(to, document()->characterCount() - 1);
     if (to <= from)
@@ -100,7 +113,16 @@ std::string MemoEditor::bytesBetween(int from, int to) const {
     QTextCursor cursor(document());
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
-    return memoBytesOfRaw(cursor.selectedText());
+    return cursor.selectedText();
+}
+
+void MemoEditor::reshowModelTextKeepingCursor() {
+    const int position = textCursor().position();
+    shownRevision_.reset();
+    showModelText();
+    QTextCursor cursor(document());
+    cursor.setPosition(std::min(position, document()->characterCount() - 1));
+    setTextCursor(cursor);
 }
 
 void MemoEditor::documentChanged(int position, int removed, int added) {
@@ -110,7 +132,8 @@ void MemoEditor::documentChanged(int position, int removed, int added) {
     // range is cut at the end on both sides, and the unchanged characters go back in as they were.
     const std::size_t offset = byteOffsetOf(position);
     const std::size_t end = endOfCharacters(memo_, offset, removed);
-    const std::string inserted = bytesBetween(position, position + added);
+    const QString raw = rawTextBetween(position, position + added);
+    const std::string inserted = memoBytesOfRaw(raw);
     dispatch_([&] {
         ownEdit_ = true;
         memo_.userReplace(offset, end - offset, inserted);
@@ -120,6 +143,12 @@ void MemoEditor::documentChanged(int position, int removed, int added) {
     showModelText();
     if (!crLfOnly_)
         crLfOnly_ = hasOnlyCrLfBreaks(memo_.text());
+    // Text that came in by a way the entrances below do not see (an assistive technology's
+    // insertion, say) may hold characters the bytes lack. The document must not be replaced
+    // while it reports its own change, so it shows the model's text once this change is over;
+    // until then each unit is still one byte, so positions keep mapping.
+    if (raw != asSaved(raw))
+        QTimer::singleShot(0, this, [this] { reshowModelTextKeepingCursor(); });
 }
 
 void MemoEditor::keyPressEvent(QKeyEvent* event) {
@@ -131,17 +160,41 @@ void MemoEditor::keyPressEvent(QKeyEvent* event) {
         event->setAccepted(plain.isAccepted());
         return;
     }
+    if (const QString text = event->text(); text != asSaved(text)) {
+        QKeyEvent shown(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                        event->nativeVirtualKey(), event->nativeModifiers(), asSaved(text),
+                        event->isAutoRepeat(), static_cast<quint16>(event->count()),
+                        event->device());
+        QPlainTextEdit::keyPressEvent(&shown);
+        event->setAccepted(shown.isAccepted());
+        return;
+    }
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void MemoEditor::insertFromMimeData(const QMimeData* source) {
-    // Pasted line separators break lines too.
-    if (source != nullptr && source->hasText() &&
-        source->text().contains(QChar(QChar::LineSeparator))) {
-        QMimeData lines;
-        lines.setText(source->text().replace(QChar(QChar::LineSeparator), QChar(u'\n')));
-        QPlainTextEdit::insertFromMimeData(&lines);
+void MemoEditor::inputMethodEvent(QInputMethodEvent* event) {
+    // The text being composed is the input method's own; what it commits is the memo's.
+    if (const QString text = event->commitString(); text != asSaved(text)) {
+        QInputMethodEvent shown(event->preeditString(), event->attributes());
+        shown.setCommitString(asSaved(text), event->replacementStart(), event->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&shown);
+        event->setAccepted(shown.isAccepted());
         return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void MemoEditor::insertFromMimeData(const QMimeData* source) {
+    // Pasted or dropped text as it will be saved; its line separators break lines too.
+    if (source != nullptr && source->hasText()) {
+        const QString text = source->text();
+        const QString shown = asSaved(text).replace(QChar(QChar::LineSeparator), QChar(u'\n'));
+        if (shown != text) {
+            QMimeData lines;
+            lines.setText(shown);
+            QPlainTextEdit::insertFromMimeData(&lines);
+            return;
+        }
     }
     QPlainTextEdit::insertFromMimeData(source);
 }

@@ -3,7 +3,9 @@
 // of the document reaches the model as the replacement of one byte range, so a keystroke costs
 // about the same however much text the memo holds. The document is read raw, so that a no-break
 // space or a soft hyphen goes out as the byte it came in as. One paragraph break of the document
-// is one CR LF of the model; every other UTF-16 unit is one byte.
+// is one CR LF of the model; every other UTF-16 unit is one byte. What comes in from the keyboard,
+// an input method, the clipboard or a drop is shown as it will be saved: a character
+// Windows-1252 lacks is a "?" on screen at once, as in the file.
 
 #include <QPlainTextEdit>
 #include <cstddef>
@@ -31,12 +33,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void documentChanged(int position, int removed, int added);
     std::size_t byteOffsetOf(int position) const;
-    std::string bytesBetween(int from, int to) const;
+    QString rawTextBetween(int from, int to) const;
+    void reshowModelTextKeepingCursor();
 
     forms::Memo& memo_;
     Dispatch dispatch_;

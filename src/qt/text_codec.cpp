@@ -38,6 +38,10 @@ char ansiByteOf(char16_t unit) {
     return byteOf(unit);
 }
 
+QChar ansiCharOf(char byte) {
+    return QChar(unicodeOf(static_cast<unsigned char>(byte)));
+}
+
 QString fromAnsi(const std::string& bytes) {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));

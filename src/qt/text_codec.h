@@ -12,6 +12,8 @@ QString fromAnsi(const std::string& bytes);
 std::string toAnsi(const QString& text);
 // One UTF-16 unit's byte; "?" for a unit Windows-1252 cannot hold, a surrogate among them.
 char ansiByteOf(char16_t unit);
+// The character a byte stands for.
+QChar ansiCharOf(char byte);
 
 // Text in the file system's own encoding (a path, a command line): UTF-8 on Linux and macOS,
 // the program's Windows-1252 on Windows, where the ANSI calls take the model's bytes as they are.

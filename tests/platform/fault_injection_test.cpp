@@ -127,6 +127,10 @@ TEST_F(FaultInjection, EveryStepOfAReplacementFailsSafely) {
             // The look for left-overs of killed saves is no part of the save itself.
             EXPECT_EQ(text, "") << "step " << nth;
             EXPECT_EQ(content, "new") << "step " << nth;
+        } else if (failed == faults::Call::Attributes) {
+            // Attributes that cannot be copied keep the old file, written where it is.
+            EXPECT_EQ(text, "") << "step " << nth;
+            EXPECT_EQ(content, "new") << "step " << nth;
         } else if (text.empty() || text.rfind("I/O error", 0) == 0) {
             EXPECT_EQ(content, "new") << "step " << nth << ": " << text;
 #ifdef _WIN32

@@ -1,9 +1,11 @@
 // The bot file memo on the real window: what comes in goes out, byte for byte, and typing stays
 // one small edit of the model however much text the memo holds.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -26,6 +28,14 @@ protected:
         ASSERT_EQ(form().settings.BotFile, "x.cfg");
     }
     QPlainTextEdit& memo() const { return widget<QPlainTextEdit>(form().BotDateiAnzeige); }
+    // The memo's document as UTF-8, one "\n" a paragraph break.
+    std::string shownText() const {
+        return memo()
+            .document()
+            ->toRawText()
+            .replace(QChar::ParagraphSeparator, u'\n')
+            .toStdString();
+    }
     void load() const {
         QTest::mouseClick(&widget<KeyButton>(form().BotConfigLoad), Qt::LeftButton);
     }
@@ -169,6 +179,87 @@ TEST_F(Memo, EditsAnywhereKeepTheBytesAroundThemAndTheLineBreaksCrLf) {
         save();
         EXPECT_EQ(hex(dir.read("kraze/bots/x.cfg")), hex(c.expected)) << c.why;
     }
+}
+
+TEST_F(Memo, WhatComesInShowsAtOnceAsItIsSaved) {
+    // Ж and ł have no Windows-1252 byte; the emoji is two UTF-16 units, two bytes of the memo.
+    const QString cyrillic = QString::fromUtf16(u"\u0416");
+    const QString polish = QString::fromUtf16(u"\u0142");
+    const QString emoji = QString::fromUtf16(u"\U0001F600");
+    const auto type = [](QPlainTextEdit& e, const QString& text) {
+        QTest::sendKeyEvent(QTest::Click, &e, Qt::Key_unknown, text, Qt::NoModifier);
+    };
+    const auto paste = [](QPlainTextEdit& e, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
+    };
+    struct Case {
+        const char* why;
+        std::function<void(QPlainTextEdit&)> input;
+        QString shown;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"typed Zhe", [&](QPlainTextEdit& e) { type(e, cyrillic); }, "a?\nb", "a?\r\nb"},
+        {"typed l with stroke", [&](QPlainTextEdit& e) { type(e, polish); }, "a?\nb", "a?\r\nb"},
+        {"typed emoji", [&](QPlainTextEdit& e) { type(e, emoji); }, "a??\nb", "a??\r\nb"},
+        {"typed e acute stays", [&](QPlainTextEdit& e) { type(e, QString::fromUtf16(u"\u00E9")); },
+         QString::fromUtf16(u"a\u00E9\nb"), "a\xE9\r\nb"},
+        {"pasted, with a line break and a euro sign",
+         [&](QPlainTextEdit& e) {
+             paste(e, cyrillic + polish + QStringLiteral("\n") + emoji +
+                          QString::fromUtf16(u"\u20AC"));
+         },
+         QString::fromUtf16(u"a??\n??\u20AC\nb"), "a??\r\n??\x80\r\nb"},
+        {"committed by an input method",
+         [&](QPlainTextEdit& e) {
+             QInputMethodEvent commit;
+             commit.setCommitString(cyrillic + QStringLiteral("x"));
+             QApplication::sendEvent(&e, &commit);
+         },
+         "a?x\nb", "a?x\r\nb"},
+        {"inserted by an assistive technology",
+         [&](QPlainTextEdit& e) {
+             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&e);
+             ASSERT_NE(iface, nullptr);
+             ASSERT_NE(iface->editableTextInterface(), nullptr);
+             iface->editableTextInterface()->insertText(1, polish + emoji);
+             QTest::qWait(0);
+             QApplication::processEvents();
+         },
+         "a???\nb", "a???\r\nb"},
+    };
+    for (const Case& c : cases) {
+        dir.write("kraze/bots/x.cfg", "a\r\nb");
+        load();
+        ASSERT_TRUE(errorBoxes.texts.empty()) << c.why;
+        QTextCursor cursor(memo().document());
+        cursor.setPosition(1);
+        memo().setTextCursor(cursor);
+        c.input(memo());
+        EXPECT_EQ(shownText(), c.shown.toStdString()) << c.why;
+        save();
+        EXPECT_EQ(hex(dir.read("kraze/bots/x.cfg")), hex(c.saved)) << c.why;
+        // What the screen shows is the file: loading it again shows the same.
+        load();
+        EXPECT_EQ(shownText(), c.shown.toStdString()) << c.why;
+    }
+}
+
+TEST_F(Memo, TypingGoesOnAfterTheCursorOfAReplacedCharacter) {
+    dir.write("kraze/bots/x.cfg", "ab");
+    load();
+    QTextCursor cursor(memo().document());
+    cursor.setPosition(1);
+    memo().setTextCursor(cursor);
+    QTest::sendKeyEvent(QTest::Click, &memo(), Qt::Key_unknown, QString::fromUtf16(u"\u0416"),
+                        Qt::NoModifier);
+    QTest::keyClicks(&memo(), "c");
+    EXPECT_EQ(form().BotDateiAnzeige.text(), "a?cb");
+    QTest::keyClick(&memo(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&memo(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form().BotDateiAnzeige.text(), "ab");
+    EXPECT_EQ(memo().toPlainText(), QStringLiteral("ab"));
 }
 
 TEST_F(Memo, LoneLineEndsInTheModelsTextStayMappedThroughEdits) {
