@@ -14,7 +14,7 @@ std::string scriptFileName(const LaunchSettings& settings);
 // a failure leaves the old script as it was. Throws IoError with the failing step's code; AppError
 // "Invalid map name: %s", "Invalid game mode: %s", "Invalid host name: %s", "Invalid player name:
 // %s" or "Invalid file name: %s" (the .def file, ColdNight mode) before anything is written for a
-// text the game's console would read as more than one command.
+// text the game would not take whole (settings/game_rules.h).
 void WriteServerConfigScript(const LaunchSettings& settings);
 
 }  // namespace quorvel
