@@ -87,6 +87,44 @@ TEST(CommandLine, PosixLineRunsAsPlanned) {
         << line;
 }
 
+// With an environment change the program runs through env, and /bin/sh gives it exactly the
+// changed environment.
+TEST(CommandLine, EnvironmentChangeRunsThroughEnv) {
+    QUORVEL_POSIX_ONLY("a POSIX shell runs the line");
+#ifndef _WIN32
+    test::GameDir dir;
+    const std::string program = (dir / "show env.sh").string();
+    {
+        std::ofstream script(program);
+        script
+            << "#!/bin/sh\necho \"${LC_ALL-unset}|${LANG-unset}|${LC_CTYPE-unset}|${ODD-unset}\"\n";
+    }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const ProgramStart start{program, {}, dir.path().string()};
+    const EnvironmentChange change{{"LC_ALL"}, {"LANG=C", "LC_CTYPE=C.UTF-8", "ODD=a b'c", "E="}};
+    const std::string line = posixCommandLine(start, change);
+    EXPECT_EQ(line, "cd " + dir.path().string() +
+                        " && env -u LC_ALL LANG=C LC_CTYPE=C.UTF-8 ODD='a b'\\''c' E= '" + program +
+                        "'");
+    EXPECT_EQ(posixCommandLine(start, {}), posixCommandLine(start));
+    const char* all = std::getenv("LC_ALL");
+    const std::string oldAll = all != nullptr ? all : "";
+    ::setenv("LC_ALL", "C", 1);
+    FILE* pipe = ::popen(line.c_str(), "r");
+    if (all != nullptr)
+        ::setenv("LC_ALL", oldAll.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, got);
+    ASSERT_EQ(::pclose(pipe), 0) << line;
+    EXPECT_EQ(output, "unset|C|C.UTF-8|a b'c\n");
+#endif
+}
+
 // Quoting an argument for cmd and reading it back by the Windows rules gives it whole (the
 // carets are cmd's and gone before the program reads its command line).
 TEST(CommandLine, CmdArgumentsSplitBackWhole) {

@@ -181,6 +181,8 @@ TEST_P(LaunchCommandLine, IsTheLineOfWhatALaunchStarts) {
     const std::vector<std::string> seen = wine.records(2);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], seen[1]);
+    std::printf("copied line: %s\nwine saw (directory, locale, arguments):\n%s", line.c_str(),
+                seen[1].c_str());
     EXPECT_EQ(seen[0].substr(0, seen[0].find('\n')), game.string());
 #endif
 }
