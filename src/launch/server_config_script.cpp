@@ -40,6 +40,12 @@ void WriteServerConfigScript(const LaunchSettings& settings) {
     // Only ColdNight mode writes the .def file name; Kraze mode does not read it.
     if (settings.BotMode != 1 && !staysOnItsLine(settings.DefFile))
         throw AppError("Invalid file name: " + settings.DefFile);
+    // The two directories go into comment lines: a line break in a folder's name would make
+    // the rest of it a command the game runs.
+    if (!staysOnItsLine(settings.KingpinDir))
+        throw AppError("Invalid game directory: " + settings.KingpinDir);
+    if (!staysOnItsLine(botDirectory(settings)))
+        throw AppError("Invalid bot directory: " + botDirectory(settings));
 
     const bool kraze = settings.BotMode == 1;
     ScriptText script;

@@ -76,6 +76,23 @@ TEST_P(NonAsciiDirectories, LaunchAndBotFilesWorkThere) {
     EXPECT_EQ(fs::current_path(), game);
 }
 
+// A line break in the game directory's name would end its comment line in the script and make
+// the rest a console command: the Launch refuses it and writes nothing.
+TEST(GameDirectoryWithALineBreak, IsRefusedAtLaunch) {
+    QUORVEL_POSIX_ONLY("a line break in a folder's name");
+    GameDir top;
+    const fs::path game = top / "Kingpin\nquit";
+    fs::create_directories(game / "kraze");
+    fs::current_path(game);
+    FormHarness h(top);
+    h.click(h.form.Button1);
+    EXPECT_EQ(h.view.errors, std::vector<std::string>{"Invalid game directory: " +
+                                                      top.path().string() + "/Kingpin\nquit/."});
+    EXPECT_FALSE(fs::exists(game / "kraze/kraze.cfg"));
+    EXPECT_FALSE(fs::exists(game / "Quorvel.qvl"));
+    fs::current_path(top.path());
+}
+
 const DirectoryCase kDirectoryCases[] = {
     {"Latin", "home/j\xC3\xBCrgen", "home/j\xFCrgen"},
     // No character of "Кингпин" has a Windows-1252 form.
