@@ -25,7 +25,7 @@ std::string gameCommandLine(const LaunchSettings& settings) {
     const ShellRequest request = gameStartRequest(settings);
     const ProgramStart start =
         planProgramStart(request.file, request.parameters, request.directory);
-    const std::string line = nativeCommandLine(start, plannedEnvironment(request.file));
+    std::string line = nativeCommandLine(start, plannedEnvironment(request.file));
 #ifndef _WIN32
     // The clipboard holds text; bytes that are no UTF-8 would come back from it as other bytes,
     // and the pasted line would name another directory or program.
