@@ -15,6 +15,7 @@
 #include "launch/server_config_script.h"
 #include "platform/app_error.h"
 #include "settings/game_rules.h"
+#include "support/first_start.h"
 #include "support/game_dir.h"
 #include "support/game_engine.h"
 
@@ -50,18 +51,7 @@ struct Row {
 };
 
 LaunchSettings firstStart() {
-    LaunchSettings settings;
-    settings.DMType = "deathmatch 1";
-    settings.Map = "kpdm1";
-    settings.PlayerName = "Player";
-    settings.KingpinDir = "D:\\Games\\Kingpin\\";
-    settings.CurrentBot = "kraze";
-    settings.KrazePfad = "kraze";
-    settings.CNPfad = "cnbot";
-    settings.Hostname = "Kingpin Host";
-    settings.DefFile = "bot.def";
-    settings.BotMode = 1;
-    return settings;
+    return test::firstStartSettings();
 }
 
 LaunchSettings settingsWith(const Row& row) {

@@ -23,6 +23,7 @@
 #include "platform/app_error.h"
 #include "platform/fault_injection.h"
 #include "support/expected_files.h"
+#include "support/first_start.h"
 #include "support/game_dir.h"
 #include "support/posix_only.h"
 #include "support/sandbox.h"
@@ -47,31 +48,7 @@ std::string crlf(const Lines& lines) {
 
 // The settings of a first start in Kraze mode.
 LaunchSettings firstStart() {
-    LaunchSettings settings;
-    settings.DMType = "deathmatch 1";
-    settings.Map = "kpdm1";
-    settings.PlayerName = "Player";
-    settings.KingpinDir = "D:\\Games\\Kingpin\\";
-    settings.CurrentBot = "kraze";
-    settings.KrazePfad = "kraze";
-    settings.CNPfad = "cnbot";
-    settings.Hostname = "Kingpin Host";
-    settings.DefFile = "bot.def";
-    settings.DMFrag = 50;
-    settings.DMTime = 30;
-    settings.LMSFrag = 5;
-    settings.LMSTime = 30;
-    settings.Cashlimit = 1000;
-    settings.DMFlags = 16;
-    settings.BotSkill = 4;
-    settings.Cheats = 0;
-    settings.RealMode = 0;
-    settings.Hand = 0;
-    settings.Crosshair = 1;
-    settings.MaxClients = 16;
-    settings.SaveSettings = 1;
-    settings.BotMode = 1;
-    return settings;
+    return test::firstStartSettings();
 }
 
 LaunchSettings coldNight() {

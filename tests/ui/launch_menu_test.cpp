@@ -20,6 +20,7 @@
 #include "support/posix_only.h"
 #include "support/recording.h"
 #include "support/sandbox.h"
+#include "support/scoped_variable.h"
 
 namespace quorvel {
 namespace {
@@ -80,33 +81,7 @@ private:
     std::string oldPath_;
 };
 
-// Sets a variable (or unsets it, for null) and puts the old value back.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_)
-            old_ = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (had_)
-            ::setenv(name_, old_.c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
+using test::ScopedVariable;
 #endif
 
 struct BotCase {
