@@ -49,7 +49,7 @@ std::string gameDirectoryArgument(std::string_view directory);
 // no ";", double quote or line break.
 bool staysOneCommand(std::string_view text);
 
-// Whether a quoted value keeps to its script line: no line break.
+// Whether a quoted value, or a name in a comment line, keeps to its script line: no line break.
 bool staysOnItsLine(std::string_view text);
 
 // Each throws AppError with the field's message ("Invalid host name: %s", "Invalid player name:
