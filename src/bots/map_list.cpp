@@ -8,6 +8,7 @@
 
 #include "platform/file_listing.h"
 #include "platform/pak_directory.h"
+#include "settings/game_rules.h"
 
 namespace quorvel {
 
@@ -28,17 +29,15 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view ending) {
            lowered(text.substr(text.size() - ending.size())) == ending;
 }
 
-// The map name of a file name "NAME.bsp", or "" when it is none. A name with control
-// characters could not be typed into a console script line, so it is no map to offer.
+// The map name of a file name "NAME.bsp", or "" when it is none. A map the game would not
+// start by that name from a script's map line (a blank, ";", control characters) is no map to
+// offer: a Launch would refuse it.
 std::string mapName(std::string_view fileName) {
     if (!endsWithIgnoringCase(fileName, ".bsp"))
         return {};
     const std::string_view name = fileName.substr(0, fileName.size() - 4);
-    for (char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F)
-            return {};
-    }
+    if (!gameStartsListedMap(name))
+        return {};
     return std::string(name);
 }
 

@@ -17,16 +17,19 @@ struct ShellRequest {
 };
 
 // The game start of a Launch: "kingpin.exe" with "+game " + bot directory + " +exec " +
-// CurrentBot + ".cfg", in the game directory.
+// CurrentBot + ".cfg", in the game directory; the bot directory in double quotes when it holds a
+// blank. Throws AppError "Invalid bot directory: %s" for a name the game cannot take whole.
 ShellRequest gameStartRequest(const LaunchSettings& settings);
 
-// The game start as one line for this platform's command interpreter: the program, arguments
-// and working directory a Launch would start now. Throws AppError when the start could not be
-// made (wine not on PATH).
+// The game start as one line for this platform's command interpreter: the program, arguments,
+// working directory and environment a Launch would start now, byte for byte. Throws AppError
+// when the start could not be made (wine not on PATH, the bot directory refused) and, on POSIX,
+// when the line is not UTF-8 and so cannot go through the clipboard as text.
 std::string gameCommandLine(const LaunchSettings& settings);
 
-// Opens the bot's server config script (bot directory + "\kraze.cfg" or "\cnbot.cfg") through
-// the shell, that is with the desktop's program for it. Throws AppError.
+// Hands the bot's server config script (bot directory + "\kraze.cfg" or "\cnbot.cfg") to the
+// shell as a document, to be opened with the desktop's program for it, never run. Throws
+// AppError, naming the file as this system spells it, when no Launch has written it yet.
 void openServerConfigScript(const LaunchSettings& settings, Shell& shell);
 
 }  // namespace quorvel

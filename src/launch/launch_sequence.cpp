@@ -6,6 +6,7 @@
 #include "launch/server_config_script.h"
 #include "platform/app_error.h"
 #include "platform/current_dir.h"
+#include "settings/game_rules.h"
 
 namespace quorvel {
 
@@ -42,10 +43,15 @@ void writeScriptInBotDirectory(const LaunchSettings& settings) {
 void runLaunch(LaunchControls& controls, LaunchSettings& settings, Shell& shell,
                const std::function<void()>& saveSettings) {
     refreshFromControls(controls, settings);
+    const bool startGame = controls.Launch.checked();
+    // A bot directory the game's command line cannot carry whole would start the game in
+    // another directory, without this script: refused before anything is written.
+    if (startGame)
+        checkBotDirectory(botDirectory(settings));
     writeScriptInBotDirectory(settings);
     if (settings.SaveSettings == 1)
         saveSettings();
-    if (controls.Launch.checked()) {
+    if (startGame) {
         const ShellRequest game = gameStartRequest(settings);
         shell.open(game.file, game.parameters, game.directory);
     }

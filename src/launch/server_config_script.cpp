@@ -1,42 +1,16 @@
 #include "launch/server_config_script.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "forms/integer_text.h"
 #include "platform/app_error.h"
 #include "platform/text_files.h"
+#include "settings/game_rules.h"
 
 namespace quorvel {
 
 namespace {
-
-constexpr char kQuote = '"';
-
-// The game's console has no escape character: a double quote inside a quoted value would end the
-// value early, so it becomes a single quote.
-std::string quoted(std::string_view value) {
-    std::string text(1, kQuote);
-    for (const char ch : value)
-        text += ch == kQuote ? '\'' : ch;
-    text += kQuote;
-    return text;
-}
-
-// A map name or game mode goes into the script unquoted; any of these would let the console read
-// the rest of the line, or the next line, as a command of its own.
-bool endsCommand(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char ch) {
-        return ch == ';' || ch == kQuote || ch == '\r' || ch == '\n';
-    });
-}
-
-// A quoted value may hold a ";" or a blank, but a line break would start a console command of its
-// own on the next line.
-bool breaksLine(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
 
 // The script's lines, each ended by CR LF.
 struct ScriptText {
@@ -58,17 +32,20 @@ std::string scriptFileName(const LaunchSettings& settings) {
 }
 
 void WriteServerConfigScript(const LaunchSettings& settings) {
-    if (endsCommand(settings.DMType))
+    if (!staysOneCommand(settings.DMType))
         throw AppError("Invalid game mode: " + settings.DMType);
-    if (endsCommand(settings.Map))
-        throw AppError("Invalid map name: " + settings.Map);
-    if (breaksLine(settings.Hostname))
-        throw AppError("Invalid host name: " + settings.Hostname);
-    if (breaksLine(settings.PlayerName))
-        throw AppError("Invalid player name: " + settings.PlayerName);
+    checkMapName(settings.Map);
+    checkHostName(settings.Hostname);
+    checkPlayerName(settings.PlayerName);
     // Only ColdNight mode writes the .def file name; Kraze mode does not read it.
-    if (settings.BotMode != 1 && breaksLine(settings.DefFile))
+    if (settings.BotMode != 1 && !staysOnItsLine(settings.DefFile))
         throw AppError("Invalid file name: " + settings.DefFile);
+    // The two directories go into comment lines: a line break in a folder's name would make
+    // the rest of it a command the game runs.
+    if (!staysOnItsLine(settings.KingpinDir))
+        throw AppError("Invalid game directory: " + settings.KingpinDir);
+    if (!staysOnItsLine(botDirectory(settings)))
+        throw AppError("Invalid bot directory: " + botDirectory(settings));
 
     const bool kraze = settings.BotMode == 1;
     ScriptText script;
@@ -78,7 +55,7 @@ void WriteServerConfigScript(const LaunchSettings& settings) {
     script.writeLine("");
     script.writeLine("// Game Options");
     script.writeLine("set developer 1");
-    script.writeLine("set hostname " + quoted(settings.Hostname));
+    script.writeLine("set hostname " + quotedConsoleValue(settings.Hostname));
     script.writeLine("set " + settings.DMType);
     // Bagman runs on a deathmatch server: teamplay needs deathmatch switched on beside it.
     if (settings.DMType == "teamplay 1")
@@ -100,7 +77,7 @@ void WriteServerConfigScript(const LaunchSettings& settings) {
         script.writeLine("");
     }
     script.writeLine("// Player Setup");
-    script.writeLine("set name " + quoted(settings.PlayerName));
+    script.writeLine("set name " + quotedConsoleValue(settings.PlayerName));
     script.writeLine("set hand " + number(settings.Hand));
     script.writeLine("set crosshair " + number(settings.Crosshair));
     script.writeLine("");
@@ -108,7 +85,8 @@ void WriteServerConfigScript(const LaunchSettings& settings) {
     script.writeLine("map " + settings.Map);
     script.writeLine("");
     if (!kraze) {
-        script.writeLine(quoted("sv") + " " + quoted("loadbot") + " " + quoted(settings.DefFile));
+        script.writeLine(quotedConsoleValue("sv") + " " + quotedConsoleValue("loadbot") + " " +
+                         quotedConsoleValue(settings.DefFile));
     }
     // Written beside the old script and renamed over it: the game only ever finds a whole
     // script, old or new, whatever stops this launch, and two launches at once do not mix.

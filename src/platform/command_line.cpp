@@ -29,6 +29,28 @@ std::string posixWord(const std::string& word) {
     return quoted + "'";
 }
 
+bool isPlainName(std::string_view name) {
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
+        return false;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+              c == '_'))
+            return false;
+    }
+    return true;
+}
+
+// "NAME=value" for env: the value quoted on its own when the name needs no quotes, so the
+// line reads as the variable it sets.
+std::string posixAssignment(const std::string& entry) {
+    const std::size_t equals = entry.find('=');
+    if (equals == std::string::npos || !isPlainName(std::string_view(entry).substr(0, equals)))
+        return posixWord(entry);
+    const std::string value = entry.substr(equals + 1);
+    return entry.substr(0, equals + 1) + (value.empty() ? std::string() : posixWord(value));
+}
+
 // The argument as CommandLineToArgvW reads it back: in quotes when it is empty or holds a blank
 // or a quote, each quote and the backslashes before a quote (or before the closing quote)
 // doubled up by the rules.
@@ -80,11 +102,19 @@ std::string cmdName(const std::string& name) {
 
 }  // namespace
 
-std::string posixCommandLine(const ProgramStart& start) {
+std::string posixCommandLine(const ProgramStart& start, const EnvironmentChange& environment) {
     // A directory starting with "-" would be read as an option of cd, quoted or not.
     const std::string directory =
         start.directory.starts_with('-') ? "./" + start.directory : start.directory;
-    std::string line = "cd " + posixWord(directory) + " && " + posixWord(start.program);
+    std::string line = "cd " + posixWord(directory) + " && ";
+    if (!environment.empty()) {
+        line += "env ";
+        for (const std::string& name : environment.unset)
+            line += "-u " + posixWord(name) + " ";
+        for (const std::string& entry : environment.set)
+            line += posixAssignment(entry) + " ";
+    }
+    line += posixWord(start.program);
     for (const std::string& argument : start.arguments)
         line += " " + posixWord(argument);
     return line;
@@ -97,11 +127,12 @@ std::string cmdCommandLine(const ProgramStart& start) {
     return line;
 }
 
-std::string nativeCommandLine(const ProgramStart& start) {
+std::string nativeCommandLine(const ProgramStart& start,
+                              [[maybe_unused]] const EnvironmentChange& environment) {
 #ifdef _WIN32
     return cmdCommandLine(start);
 #else
-    return posixCommandLine(start);
+    return posixCommandLine(start, environment);
 #endif
 }
 

@@ -279,6 +279,17 @@ public:
             startDetached(file, arguments, start.directory);
     }
 
+    void openDocument(const std::string& file, const std::string& directory) override {
+        const std::string where = workingDirectory(directory);
+        const std::string path = where + "/" + nativePath(file);
+        // Named as this system spells it: the user looks for it by that name.
+        const std::string shown = withNativeSeparators(file);
+        struct stat info {};
+        if (sys::stat(path.c_str(), &info) != 0)
+            throw AppError("Cannot open " + shown + ": " + std::strerror(errno));
+        openWithDesktop(shown, path, where);
+    }
+
 private:
     PendingStarts* pending_;
 };
@@ -306,6 +317,14 @@ ProgramStart planProgramStart(const std::string& file, const std::string& parame
     for (const std::string& argument : splitWindowsCommandLine(parameters))
         start.arguments.push_back(nativeArgument(argument));
     return start;
+#endif
+}
+
+EnvironmentChange plannedEnvironment([[maybe_unused]] const std::string& file) {
+#ifdef _WIN32
+    return {};
+#else
+    return endsWithExe(file) ? wineEnvironmentChange(currentEnvironment()) : EnvironmentChange{};
 #endif
 }
 

@@ -16,6 +16,12 @@ public:
     // current one). Throws AppError when the start itself fails.
     virtual void open(const std::string& file, const std::string& parameters,
                       const std::string& directory) = 0;
+    // Opens the document `file` in `directory` with the desktop's program for its type; never
+    // runs the file itself, whatever its permission bits. The Windows shell's open does just
+    // that for a document, so that is the default. Throws AppError.
+    virtual void openDocument(const std::string& file, const std::string& directory) {
+        open(file, "", directory);
+    }
 };
 
 class PendingStarts;
@@ -32,6 +38,10 @@ std::unique_ptr<Shell> makeSystemShell(PendingStarts* pending = nullptr);
 // by the Windows rules. Throws AppError when no wine program is found.
 ProgramStart planProgramStart(const std::string& file, const std::string& parameters,
                               const std::string& directory);
+
+// The environment change open() makes for a program file: on POSIX, an ".exe" runs through
+// Wine with wineEnvironment(); nothing changes otherwise.
+EnvironmentChange plannedEnvironment(const std::string& file);
 
 // Splits a command-line string into arguments by the Windows (CommandLineToArgvW) rules for
 // arguments after the program name.

@@ -114,4 +114,14 @@ std::string windows1252FromUtf8(std::string_view text, bool* exact) {
     return out;
 }
 
+bool isUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t length = 0;
+        if (decodeUtf8(text, at, length) < 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
 }  // namespace quorvel

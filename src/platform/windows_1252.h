@@ -16,4 +16,7 @@ std::string utf8FromWindows1252(std::string_view bytes);
 // byte that is not valid UTF-8. `exact`, when given, is set to whether nothing was replaced.
 std::string windows1252FromUtf8(std::string_view text, bool* exact = nullptr);
 
+// Whether `text` is valid UTF-8 throughout (no overlong forms, no surrogates).
+bool isUtf8(std::string_view text);
+
 }  // namespace quorvel

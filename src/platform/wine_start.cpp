@@ -69,6 +69,26 @@ std::vector<std::string> wineEnvironment(const std::vector<std::string>& environ
     return result;
 }
 
+EnvironmentChange wineEnvironmentChange(const std::vector<std::string>& environment) {
+    const std::vector<std::string> wine = wineEnvironment(environment);
+    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    auto hasName = [&](const std::vector<std::string>& entries, const std::string& name) {
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const std::string& entry) { return nameOf(entry) == name; });
+    };
+    EnvironmentChange change;
+    for (const std::string& entry : environment) {
+        const std::string name = nameOf(entry);
+        if (!hasName(wine, name))
+            change.unset.push_back(name);
+    }
+    for (const std::string& entry : wine) {
+        if (std::find(environment.begin(), environment.end(), entry) == environment.end())
+            change.set.push_back(entry);
+    }
+    return change;
+}
+
 std::string wineLogPath(const std::string& stateHome, const std::string& home) {
     const std::string base = !stateHome.empty() ? stateHome : home + "/.local/state";
     return base + "/quorvel/wine.log";
@@ -239,14 +259,14 @@ int openLog(const std::string& log, const std::string& file, const std::string& 
     return fd;
 }
 
+}  // namespace
+
 std::vector<std::string> currentEnvironment() {
     std::vector<std::string> entries;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
         entries.emplace_back(*entry);
     return entries;
 }
-
-}  // namespace
 
 PendingStarts::~PendingStarts() {
     // A watcher still waiting ends by itself within the window; its report is no longer wanted.

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/command_line.h"
+
 namespace quorvel {
 
 // How long after its start an ending Wine counts as a start that failed.
@@ -19,6 +21,13 @@ inline constexpr std::chrono::milliseconds kWineStartWindow{5000};
 // locale has a UTF-8 character type, else the same locale with LC_CTYPE=C.UTF-8, since Wine
 // converts file names by the character type and fails on non-ASCII names under "C".
 std::vector<std::string> wineEnvironment(const std::vector<std::string>& environment);
+
+// What wineEnvironment() changes in `environment`: the names it drops and the entries it adds
+// or changes, so a command line can start Wine the same way.
+EnvironmentChange wineEnvironmentChange(const std::vector<std::string>& environment);
+
+// This process's environment as "NAME=value" entries. POSIX only.
+std::vector<std::string> currentEnvironment();
 
 // Where Wine's output is kept: `stateHome`/quorvel/wine.log when XDG_STATE_HOME is set (given
 // here, empty when unset), else `home`/.local/state/quorvel/wine.log.

@@ -215,17 +215,28 @@ std::vector<HostileCase> cases() {
          },
          plain,
          launch,
+         // The game's command line cannot carry it: nothing is written, nothing started.
+         {"Invalid bot directory: my \"bots\" \xe4\xff."},
+         {},
+         {}},
+        {"BotDirectoryNameWithBlanksQuotesAndHighBytesWithoutAStart",
+         [](const GameDir& dir) {
+             fs::create_directories(dir / "my \"bots\" \xc3\xa4\xc3\xbf/bots");
+             dir.write("Quorvel.qvl", defaultSettings("my \"bots\" \xe4\xff"));
+         },
+         plain,
+         [](FormHarness& ui, SandboxChannel&) { ui.click(ui.form.Button1); },
          {},
          {{"my \"bots\" \xc3\xa4\xc3\xbf/kraze.cfg", std::nullopt}},
-         {"game: +game my \"bots\" \xe4\xff +exec kraze.cfg"}},
+         {}},
 #endif
         {"BotDirectoryGoesUpAndBackDown",
          [](const GameDir& dir) { dir.write("Quorvel.qvl", defaultSettings("kraze\\..\\kraze")); },
          plain,
          launch,
+         {"Invalid bot directory: kraze\\..\\kraze."},
          {},
-         {{"kraze/kraze.cfg", std::nullopt}},
-         {"game: +game kraze\\..\\kraze +exec kraze.cfg"}},
+         {}},
 #ifndef _WIN32
         {"BotFileNameWithBlanksQuotesAndHighBytes",
          [](const GameDir&) {},
@@ -293,11 +304,15 @@ std::vector<HostileCase> cases() {
          [](const GameDir& dir) {
              dir.write("Quorvel.qvl", defaultSettings("kraze", handAddedLines(3000)));
          },
-         // The script fits, the settings file with a long player name does not.
+         // The script fits, the settings file with a long .def file name does not.
          {.dropPrivileges = false,
           .fileSizeLimit = defaultSettings("kraze", handAddedLines(3000)).size() + 1000},
          [](FormHarness& ui, SandboxChannel& out) {
-             ui.type(ui.form.PlayerNameSetup, kLongName);
+             // The .def file's name is saved in both modes, written into the script in
+             // ColdNight mode only.
+             ui.click(ui.form.ColdNightSetup);
+             ui.type(ui.form.DefFileConfig, kLongName);
+             ui.click(ui.form.KrazeSetup);
              launch(ui, out);
          },
          {"Stream write error."},

@@ -88,11 +88,11 @@ const FailureCase kFailureCases[] = {
          h.type(h.form.BotPfadSetup, "mods\\x");
          (void)d;
      },
-     "Invalid filename.",
+     "Invalid bot directory: mods\\x.",
      {"mods", "kraze.cfg"}},
     {"EmptyBotDirectory",
      [](GameDir&, FormHarness& h) { h.type(h.form.BotPfadSetup, ""); },
-     "Invalid filename.",
+     "Invalid bot directory: ",
      {"kraze.cfg", "kraze/kraze.cfg"}},
     {"BotDirectoryIsAFile",
      [](GameDir& d, FormHarness& h) {
@@ -136,12 +136,98 @@ const FailureCase kFailureCases[] = {
      },
      "Invalid file name: bot.def\nexec evil.cfg.",
      {"cnbot/cnbot.cfg"}},
+    // Values the game would take as something else, refused before anything is written.
+    {"BotDirectoryWithTwoBlanks",
+     [](GameDir& d, FormHarness& h) {
+         fs::create_directory(d / "my  bots");
+         h.type(h.form.BotPfadSetup, "my  bots");
+     },
+     "Invalid bot directory: my  bots.",
+     {"my  bots/kraze.cfg"}},
+    {"BotDirectoryWithAMinus",
+     [](GameDir& d, FormHarness& h) {
+         fs::create_directory(d / "kraze-2");
+         h.type(h.form.BotPfadSetup, "kraze-2");
+     },
+     "Invalid bot directory: kraze-2.",
+     {"kraze-2/kraze.cfg", "kraze/kraze.cfg"}},
+    {"BotDirectoryAsAPath",
+     [](GameDir& d, FormHarness& h) {
+         fs::create_directories(d / "bots/kraze");
+         h.type(h.form.BotPfadSetup, "bots\\kraze");
+     },
+     "Invalid bot directory: bots\\kraze.",
+     {"bots/kraze/kraze.cfg"}},
+    {"BotDirectoryBeyondAscii",
+     [](GameDir&, FormHarness& h) { h.type(h.form.BotPfadSetup, "b\xF6tz"); },
+     "Invalid bot directory: b\xF6tz.",
+     {"kraze/kraze.cfg"}},
+    {"ColdNightDirectoryWithAQuote",
+     [](GameDir&, FormHarness& h) {
+         h.click(h.form.ColdNightSetup);
+         h.type(h.form.BotPfadSetup, "cn\"bot");
+     },
+     "Invalid bot directory: cn\"bot.",
+     {"cnbot/cnbot.cfg"}},
+    {"HostNameWithASemicolon",
+     [](GameDir&, FormHarness& h) { h.type(h.form.HostnameSetup, "a;b"); },
+     "Invalid host name: a;b.",
+     {"kraze/kraze.cfg"}},
+    {"HostNameBeyondAscii",
+     [](GameDir&, FormHarness& h) { h.type(h.form.HostnameSetup, "H\xF6st"); },
+     "Invalid host name: H\xF6st.",
+     {"kraze/kraze.cfg"}},
+    {"HostNameOf64Bytes",
+     [](GameDir&, FormHarness& h) { h.type(h.form.HostnameSetup, std::string(64, 'h')); },
+     "Invalid host name: hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh.",
+     {"kraze/kraze.cfg"}},
+    {"PlayerNameWithABackslash",
+     [](GameDir&, FormHarness& h) { h.type(h.form.PlayerNameSetup, "back\\slash"); },
+     "Invalid player name: back\\slash.",
+     {"kraze/kraze.cfg"}},
+    {"MapOfTwoWords",
+     [](GameDir&, FormHarness& h) { h.type(h.form.MapWahl, "dm 1"); },
+     "Invalid map name: dm 1.",
+     {"kraze/kraze.cfg"}},
+    {"MapThatIsAComment",
+     [](GameDir&, FormHarness& h) { h.type(h.form.MapWahl, "//kpdm1"); },
+     "Invalid map name: //kpdm1.",
+     {"kraze/kraze.cfg"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, LaunchFailure, testing::ValuesIn(kFailureCases),
                          [](const testing::TestParamInfo<FailureCase>& row) {
                              return row.param.name;
                          });
+
+// A Launch that starts nothing hands the game nothing: a bot directory the command line could
+// not carry is still where the script goes, and the settings are saved.
+TEST(LaunchFailure, BotDirectoryTheGameCannotTakeIsFineWithoutAStart) {
+    GameDir dir;
+    fs::create_directory(dir / "kraze-2");
+    FormHarness h(dir);
+    h.type(h.form.BotPfadSetup, "kraze-2");
+    h.click(h.form.Button1);
+    EXPECT_EQ(h.view.errors, Lines{});
+    EXPECT_TRUE(dir.exists("kraze-2/kraze.cfg"));
+    EXPECT_NE(dir.read("Quorvel.qvl").find("\r\nKrazePfad=kraze-2\r\n"), std::string::npos);
+    EXPECT_TRUE(h.shell.calls.empty());
+}
+
+// A bot directory with a blank reaches the game in double quotes, which its console keeps.
+TEST(LaunchFailure, BotDirectoryWithABlankIsQuotedForTheGame) {
+    GameDir dir;
+    fs::create_directory(dir / "my bots");
+    Launcher launcher(dir);
+    FormHarness& h = launcher.h;
+    h.type(h.form.BotPfadSetup, "my bots");
+    h.click(h.form.Button1);
+    EXPECT_EQ(h.view.errors, Lines{});
+    EXPECT_TRUE(dir.exists("my bots/kraze.cfg"));
+    EXPECT_EQ(h.shell.calls,
+              (std::vector<ShellCall>{
+                  {"kingpin.exe", "+game \"my bots\" +exec kraze.cfg", kingpinDirOf(dir)}}));
+}
 
 TEST(LaunchFailure, RefusedMapLeavesTheOldScript) {
     GameDir dir;

@@ -37,8 +37,8 @@ TEST_P(NonAsciiDirectories, LaunchAndBotFilesWorkThere) {
     EXPECT_EQ(h.form.KingpinPfad.text(), kingpinDir);
     EXPECT_EQ(h.form.settings.KingpinDir, kingpinDir);
 
+    // The game's command line cannot carry the name, so it is a Launch without a start.
     h.type(h.form.BotPfadSetup, "b\xF6tz");
-    h.click(h.form.Launch);
     h.click(h.form.Button1);
     EXPECT_EQ(h.view.errors, std::vector<std::string>{});
     EXPECT_EQ(fs::current_path(), game);
@@ -48,9 +48,21 @@ TEST_P(NonAsciiDirectories, LaunchAndBotFilesWorkThere) {
     EXPECT_NE(script.find("\r\n// Bot directory: b\xF6tz\r\n"), std::string::npos) << script;
     const std::string settings = top.read(c.onDisk + "/Quorvel.qvl");
     EXPECT_NE(settings.find("\r\nKrazePfad=b\xF6tz\r\n"), std::string::npos) << settings;
+    EXPECT_TRUE(h.shell.calls.empty());
+    h.click(h.form.Launch);
+    h.click(h.form.Button1);
+    EXPECT_EQ(h.view.errors, std::vector<std::string>{"Invalid bot directory: b\xF6tz."});
+    EXPECT_TRUE(h.shell.calls.empty());
+    h.view.errors.clear();
+    // The game directory's own name may be anything: it is no part of the command line.
+    fs::create_directory(game / "kraze");
+    h.type(h.form.BotPfadSetup, "kraze");
+    h.click(h.form.Button1);
+    EXPECT_EQ(h.view.errors, std::vector<std::string>{});
     ASSERT_EQ(h.shell.calls.size(), 1u);
     EXPECT_EQ(h.shell.calls[0].directory, kingpinDir);
-    EXPECT_EQ(h.shell.calls[0].parameters, "+game b\xF6tz +exec kraze.cfg");
+    EXPECT_EQ(h.shell.calls[0].parameters, "+game kraze +exec kraze.cfg");
+    h.type(h.form.BotPfadSetup, "b\xF6tz");
 
     h.type(h.form.BotConfigAnwahl, "m\xFCller");
     h.type(h.form.BotDateiAnzeige, "set bot_name \"J\xFCrgen\"");
@@ -62,6 +74,23 @@ TEST_P(NonAsciiDirectories, LaunchAndBotFilesWorkThere) {
               "set bot_name \"J\xFCrgen\"");
     EXPECT_EQ(h.form.BotDateiAnzeige.text(), "set bot_name \"J\xFCrgen\"");
     EXPECT_EQ(fs::current_path(), game);
+}
+
+// A line break in the game directory's name would end its comment line in the script and make
+// the rest a console command: the Launch refuses it and writes nothing.
+TEST(GameDirectoryWithALineBreak, IsRefusedAtLaunch) {
+    QUORVEL_POSIX_ONLY("a line break in a folder's name");
+    GameDir top;
+    const fs::path game = top / "Kingpin\nquit";
+    fs::create_directories(game / "kraze");
+    fs::current_path(game);
+    FormHarness h(top);
+    h.click(h.form.Button1);
+    EXPECT_EQ(h.view.errors, std::vector<std::string>{"Invalid game directory: " +
+                                                      top.path().string() + "/Kingpin\nquit/."});
+    EXPECT_FALSE(fs::exists(game / "kraze/kraze.cfg"));
+    EXPECT_FALSE(fs::exists(game / "Quorvel.qvl"));
+    fs::current_path(top.path());
 }
 
 const DirectoryCase kDirectoryCases[] = {

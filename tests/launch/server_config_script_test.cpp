@@ -23,6 +23,7 @@
 #include "platform/app_error.h"
 #include "platform/fault_injection.h"
 #include "support/expected_files.h"
+#include "support/first_start.h"
 #include "support/game_dir.h"
 #include "support/posix_only.h"
 #include "support/sandbox.h"
@@ -47,31 +48,7 @@ std::string crlf(const Lines& lines) {
 
 // The settings of a first start in Kraze mode.
 LaunchSettings firstStart() {
-    LaunchSettings settings;
-    settings.DMType = "deathmatch 1";
-    settings.Map = "kpdm1";
-    settings.PlayerName = "Player";
-    settings.KingpinDir = "D:\\Games\\Kingpin\\";
-    settings.CurrentBot = "kraze";
-    settings.KrazePfad = "kraze";
-    settings.CNPfad = "cnbot";
-    settings.Hostname = "Kingpin Host";
-    settings.DefFile = "bot.def";
-    settings.DMFrag = 50;
-    settings.DMTime = 30;
-    settings.LMSFrag = 5;
-    settings.LMSTime = 30;
-    settings.Cashlimit = 1000;
-    settings.DMFlags = 16;
-    settings.BotSkill = 4;
-    settings.Cheats = 0;
-    settings.RealMode = 0;
-    settings.Hand = 0;
-    settings.Crosshair = 1;
-    settings.MaxClients = 16;
-    settings.SaveSettings = 1;
-    settings.BotMode = 1;
-    return settings;
+    return test::firstStartSettings();
 }
 
 LaunchSettings coldNight() {
@@ -180,17 +157,17 @@ const RowCase kRowCases[] = {
      [](Lines& l) { l.back() = "\"sv\" \"loadbot\" \"my'bot.def\""; }},
     {"OtherBytesOfNamesVerbatim", true,
      [](LaunchSettings& s) {
-         s.PlayerName = " \xe4;\\ ";
-         s.Hostname = "a;b\tc";
+         s.PlayerName = " $a // {~} ";
+         s.Hostname = "a+b-c  'd'";
      },
      [](Lines& l) {
-         replace(l, "set name \"Player\"", "set name \" \xe4;\\ \"");
-         replace(l, "set hostname \"Kingpin Host\"", "set hostname \"a;b\tc\"");
+         replace(l, "set name \"Player\"", "set name \" $a // {~} \"");
+         replace(l, "set hostname \"Kingpin Host\"", "set hostname \"a+b-c  'd'\"");
      }},
     {"BlankMapEndsWithTwoBlanks", true, [](LaunchSettings& s) { s.Map = " "; },
      [](Lines& l) { replace(l, "map kpdm1", "map  "); }},
-    {"MapVerbatim", true, [](LaunchSettings& s) { s.Map = "team_sr 'x'"; },
-     [](Lines& l) { replace(l, "map kpdm1", "map team_sr 'x'"); }},
+    {"MapVerbatim", true, [](LaunchSettings& s) { s.Map = "  team_sr'x' "; },
+     [](Lines& l) { replace(l, "map kpdm1", "map   team_sr'x' "); }},
     {"NumbersFromTheirOwnFields", true,
      [](LaunchSettings& s) {
          s.MaxClients = 1;
@@ -370,12 +347,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, RefusedTexts, testing::ValuesIn(kRefusedCases),
 TEST(ServerConfigScript, QuotedValuesMayHoldWhatOnlyBreaksUnquotedOnes) {
     test::GameDir dir;
     LaunchSettings settings = firstStart();
-    settings.Hostname = "Host; quit";
+    settings.Hostname = "Host // quit $x";
     settings.PlayerName = "a\"b";
     settings.DefFile = "bot.def\nexec evil.cfg";
     WriteServerConfigScript(settings);
     const std::string script = dir.read("kraze.cfg");
-    EXPECT_NE(script.find("set hostname \"Host; quit\"\r\n"), std::string::npos);
+    EXPECT_NE(script.find("set hostname \"Host // quit $x\"\r\n"), std::string::npos);
     EXPECT_NE(script.find("set name \"a'b\"\r\n"), std::string::npos);
     EXPECT_EQ(script.find("evil"), std::string::npos);
 }
@@ -467,8 +444,8 @@ TEST(ServerConfigScript, KilledOrRacingWritersLeaveAWholeScript) {
     test::GameDir dir;
     LaunchSettings shortOne = firstStart();
     LaunchSettings longOne = firstStart();
-    longOne.Hostname = std::string(200000, 'h');
-    longOne.PlayerName = std::string(100000, 'p');
+    // The game directory's comment line is the one text of any length the game takes.
+    longOne.KingpinDir = std::string(300000, 'k');
     WriteServerConfigScript(shortOne);
     const std::string shortScript = dir.read("kraze.cfg");
     WriteServerConfigScript(longOne);

@@ -13,6 +13,7 @@
 #include "platform/shell.h"
 #include "support/game_dir.h"
 #include "support/posix_only.h"
+#include "support/scoped_variable.h"
 
 namespace quorvel {
 namespace {
@@ -61,6 +62,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "cd ./-dir && 'x=y' '~me' '#not' '*.bsp' '$HOME' - '\t'",
                  "cd /d -dir && x=y ~me #not *.bsp $HOME - ^\"\t^\""}));
 
+// What /bin/sh prints running `line`; a failure when it does not end with status 0.
+std::string shellOutput(const std::string& line) {
+    std::string output;
+    FILE* pipe = ::popen(line.c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "no shell for " << line;
+        return output;
+    }
+    char buffer[256];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, got);
+    EXPECT_EQ(::pclose(pipe), 0) << line;
+    return output;
+}
+
 // The POSIX line run by /bin/sh starts the program in the directory with the arguments whole.
 TEST(CommandLine, PosixLineRunsAsPlanned) {
     QUORVEL_POSIX_ONLY("a POSIX shell runs the line");
@@ -76,15 +92,34 @@ TEST(CommandLine, PosixLineRunsAsPlanned) {
     const ProgramStart start{
         program, {"+game", "my bots", "it's", "a\"b\\", "", "*", "$HOME"}, folder};
     const std::string line = posixCommandLine(start);
-    FILE* pipe = ::popen(line.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[256];
-    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, got);
-    ASSERT_EQ(::pclose(pipe), 0) << line;
+    const std::string output = shellOutput(line);
     EXPECT_EQ(output, folder + "\n[+game]\n[my bots]\n[it's]\n[a\"b\\]\n[]\n[*]\n[$HOME]\n")
         << line;
+}
+
+// With an environment change the program runs through env, and /bin/sh gives it exactly the
+// changed environment.
+TEST(CommandLine, EnvironmentChangeRunsThroughEnv) {
+    QUORVEL_POSIX_ONLY("a POSIX shell runs the line");
+#ifndef _WIN32
+    test::GameDir dir;
+    const std::string program = (dir / "show env.sh").string();
+    {
+        std::ofstream script(program);
+        script
+            << "#!/bin/sh\necho \"${LC_ALL-unset}|${LANG-unset}|${LC_CTYPE-unset}|${ODD-unset}\"\n";
+    }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const ProgramStart start{program, {}, dir.path().string()};
+    const EnvironmentChange change{{"LC_ALL"}, {"LANG=C", "LC_CTYPE=C.UTF-8", "ODD=a b'c", "E="}};
+    const std::string line = posixCommandLine(start, change);
+    EXPECT_EQ(line, "cd " + dir.path().string() +
+                        " && env -u LC_ALL LANG=C LC_CTYPE=C.UTF-8 ODD='a b'\\''c' E= '" + program +
+                        "'");
+    EXPECT_EQ(posixCommandLine(start, {}), posixCommandLine(start));
+    const test::ScopedVariable all("LC_ALL", "C");
+    EXPECT_EQ(shellOutput(line), "unset|C|C.UTF-8|a b'c\n");
+#endif
 }
 
 // Quoting an argument for cmd and reading it back by the Windows rules gives it whole (the

@@ -221,6 +221,25 @@ TEST_F(SystemShell, DocumentsGoToXdgOpenByTheirFullPath) {
         "Cannot start readme.txt: xdg-open was not found on PATH");
 }
 
+// A document goes to the desktop's opener by its full path, even with an execute bit (every
+// file has one on a FAT or NTFS mount): it is never run. Its errors name it as this system
+// spells it.
+TEST_F(SystemShell, OpenDocumentNeverRunsTheFile) {
+    installStandIn("xdg-open");
+    dir_.write("kraze/kraze.cfg", "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n");
+    fs::permissions(dir_ / "kraze/kraze.cfg", fs::perms::owner_all);
+    makeSystemShell()->openDocument("kraze\\kraze.cfg", dir_.path().string() + "/");
+    const std::vector<Record> seen = records(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].directory, dir_.path().string());
+    EXPECT_EQ(seen[0].arguments, std::vector<std::string>{(dir_ / "kraze/kraze.cfg").string()});
+    EXPECT_FALSE(dir_.exists("kraze/ran"));
+    EXPECT_EQ(test::errorTextOf([&] {
+                  makeSystemShell()->openDocument("cnbot\\cnbot.cfg", dir_.path().string());
+              }),
+              "Cannot open cnbot/cnbot.cfg: No such file or directory");
+}
+
 // The plan is what open really starts: the stand-in wine sees the plan's arguments in the
 // plan's directory.
 TEST_F(SystemShell, PlanIsWhatOpenStarts) {

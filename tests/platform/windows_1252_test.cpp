@@ -46,6 +46,15 @@ TEST(Windows1252, KnownCharacters) {
 
 // Each character without a Windows-1252 form, and each byte that starts no valid character,
 // shows as one "?", and the conversion says it was not exact.
+TEST(Windows1252, Utf8IsToldFromOtherBytes) {
+    for (const char* text : {"", "plain", "b\xC3\xB6tz", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"})
+        EXPECT_TRUE(isUtf8(text)) << text;
+    // A lone Latin-1 byte, a cut sequence, an overlong "/", a surrogate, beyond U+10FFFF.
+    for (const char* text :
+         {"Kingpin\xE9", "\xC3", "a\xE2\x82", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"})
+        EXPECT_FALSE(isUtf8(text)) << text;
+}
+
 TEST(Windows1252, WhatHasNoFormBecomesAQuestionMark) {
     const Conversion cases[] = {
         {"cyrillic", "/tmp/????", "/tmp/\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xB3"},

@@ -52,6 +52,30 @@ TEST(WineEnvironment, GivesAUtf8CharacterTypeOnlyWhenTheLocaleHasNone) {
         EXPECT_EQ(wineEnvironment(c.given), c.wanted) << c.name;
 }
 
+// What a command line must change to start Wine as a Launch does.
+TEST(WineEnvironment, ChangeIsWhatWineEnvironmentDropsAndSets) {
+    struct ChangeCase {
+        const char* name;
+        Entries given;
+        Entries unset;
+        Entries set;
+    };
+    const ChangeCase cases[] = {
+        {"UTF-8 language", {"LANG=de_DE.UTF-8", "HOME=/h"}, {}, {}},
+        {"no locale at all", {"HOME=/h"}, {}, {"LC_CTYPE=C.UTF-8"}},
+        {"C character type", {"LC_CTYPE=POSIX", "LANG=fr_FR.UTF-8"}, {}, {"LC_CTYPE=C.UTF-8"}},
+        {"LC_ALL=C",
+         {"LANG=de_DE.UTF-8", "LC_ALL=C", "LC_TIME=en_GB", "WINEPREFIX=/p"},
+         {"LC_ALL", "LC_TIME"},
+         {"LANG=C", "LC_CTYPE=C.UTF-8"}},
+    };
+    for (const ChangeCase& c : cases) {
+        const EnvironmentChange change = wineEnvironmentChange(c.given);
+        EXPECT_EQ(change.unset, c.unset) << c.name;
+        EXPECT_EQ(change.set, c.set) << c.name;
+    }
+}
+
 TEST(WineLogPath, StateHomeFirstThenTheHomeDirectory) {
     EXPECT_EQ(wineLogPath("/s", "/home/u"), "/s/quorvel/wine.log");
     EXPECT_EQ(wineLogPath("", "/home/u"), "/home/u/.local/state/quorvel/wine.log");

@@ -134,24 +134,37 @@ TEST_F(LaunchMenu, TheContextMenuOffersBothEntriesAndCopyPutsTheLineOnTheClipboa
     EXPECT_EQ(button.contextMenuPolicy(), Qt::ActionsContextMenu);
 }
 
-// The model holds Windows-1252 bytes; the copied line is what the terminal's shell takes: the
-// file system's own UTF-8 names on Linux.
-TEST_F(LaunchMenu, ANonAsciiBotDirectoryIsCopiedAsTheFileSystemNamesIt) {
+// A bot directory the game's command line cannot carry: one error box, and the clipboard keeps
+// what it held rather than a line that would start the game somewhere else.
+TEST_F(LaunchMenu, ABotDirectoryTheGameCannotTakeIsNotCopied) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     form().BotPfadSetup.userEdit("b\xF6tz");
+    action("CopyCommandLine")->trigger();
+    EXPECT_EQ(errorBoxes.texts, std::vector<std::string>{"Invalid bot directory: b\xF6tz."});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+// A blank in the bot directory: in quotes for the shell, one argument to wine.
+TEST_F(LaunchMenu, ABotDirectoryWithABlankIsCopiedQuoted) {
+    form().BotPfadSetup.userEdit("my bots");
     action("CopyCommandLine")->trigger();
     EXPECT_TRUE(errorBoxes.texts.empty());
     EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(
-        QString::fromUtf8("/kingpin.exe +game 'b\xC3\xB6tz' +exec kraze.cfg")))
+        QStringLiteral("/kingpin.exe +game 'my bots' +exec kraze.cfg")))
         << QGuiApplication::clipboard()->text().toStdString();
 }
 
 TEST_F(LaunchMenu, OpenScriptOpensTheSelectedBotsScript) {
+    dir.write("kraze/kraze.cfg", "// script\r\n");
+    dir.write("cnbot/cnbot.cfg", "// script\r\n");
     action("OpenScript")->trigger();
     QTest::mouseClick(widgetOf(form().ColdNightSetup), Qt::LeftButton);
     action("OpenScript")->trigger();
     const std::string game = dir.path().string() + "/";
-    EXPECT_EQ(shell.calls, (std::vector<quorvel::test::ShellCall>{{"kraze\\kraze.cfg", "", game},
-                                                                  {"cnbot\\cnbot.cfg", "", game}}));
+    EXPECT_EQ(shell.documents,
+              (std::vector<quorvel::test::ShellCall>{{"kraze\\kraze.cfg", "", game},
+                                                     {"cnbot\\cnbot.cfg", "", game}}));
+    EXPECT_TRUE(shell.calls.empty());
 }
 
 TEST_F(LaunchMenu, WithoutWineCopyShowsOneErrorAndKeepsTheClipboard) {

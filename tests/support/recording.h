@@ -37,9 +37,17 @@ public:
     void open(const std::string& file, const std::string& parameters,
               const std::string& directory) override {
         calls.push_back({file, parameters, directory});
-        if (!failWith.empty()) throw AppError(failWith);
+        if (!failWith.empty())
+            throw AppError(failWith);
+    }
+    // Documents are recorded apart from starts: a document handed to open() could be run.
+    void openDocument(const std::string& file, const std::string& directory) override {
+        documents.push_back({file, "", directory});
+        if (!failWith.empty())
+            throw AppError(failWith);
     }
     std::vector<ShellCall> calls;
+    std::vector<ShellCall> documents;
     std::string failWith;
 };
 

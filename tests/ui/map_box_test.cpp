@@ -181,6 +181,30 @@ TEST(PackLikeFolder, IsPassedOver) {
 
 // Things a hostile game directory may hold in place of maps: a pipe named like a pack (opening
 // it would wait for a writer for ever), a link to a device, a folder link that loops.
+// A map whose map line the game would read as another map, or as more than the map, is not
+// offered: every item on the list launches without a refusal.
+TEST(MapsTheGameCannotStart, AreNotOffered) {
+    test::GameDir dir;
+    dir.write(
+        "main/pak0.pak",
+        makePakOfNames({"maps/my map.bsp", "maps/dm;city.bsp", "maps/say \"hi\".bsp", "maps/$x.bsp",
+                        "maps/ lead.bsp", "maps/trail .bsp", "maps/b\xF6tz.bsp", "maps/del\x7F.bsp",
+                        "maps/x$y.bsp", "maps/pak_ok.bsp"}));
+    dir.write("main/maps/two words.bsp", "IBSP");
+#ifndef _WIN32
+    dir.write("main/maps/tab\tbed.bsp", "IBSP");
+#endif
+    dir.write("main/maps/loose_ok.bsp", "IBSP");
+    test::FormHarness h{dir};
+    h.program.app.dispatch([&] { h.form.MapWahl.userDropDown(); });
+    EXPECT_EQ(h.form.MapWahl.items(), nineThen({"loose_ok", "pak_ok"}));
+    for (std::size_t i = 0; i < h.form.MapWahl.items().size(); ++i) {
+        h.choose(h.form.MapWahl, i);
+        h.click(h.form.Button1);
+    }
+    EXPECT_EQ(h.view.errors, Strings{});
+}
+
 TEST(HostileMapFolders, OfferNothingAndNeverHang) {
     QUORVEL_POSIX_ONLY("FIFOs, a link to /dev/zero and a loop of folder links");
 #ifndef _WIN32

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,7 @@ struct StartCase {
     const char* directoryName;
     const char* localeAll;  // LC_ALL, or null for none (LANG=C.UTF-8 then)
     bool coldNight;
+    const char* botDirectory = nullptr;  // typed in, or null for the bot's own
 };
 
 class WineLaunchRecords : public WineLaunch, public ::testing::WithParamInterface<StartCase> {};
@@ -142,25 +144,37 @@ TEST_P(WineLaunchRecords, TheGameGetsItsArgumentsAndTheGameDirectory) {
     LiveProgram live;
     if (c.coldNight)
         live.program.app.dispatch([&] { live.program.Form1->ColdNightSetup.userClick(); });
+    if (c.botDirectory != nullptr) {
+        fs::create_directory(dir / c.botDirectory);
+        live.program.app.dispatch(
+            [&] { live.program.Form1->BotPfadSetup.userEdit(c.botDirectory); });
+    }
     live.launch();
     EXPECT_EQ(live.view.errors, Lines{});
     showStartFailures(live.program.app, live.pending, true);
     EXPECT_EQ(live.view.errors, Lines{}) << dir.read("state/quorvel/wine.log");
 
     const std::string bot = c.coldNight ? "cnbot" : "kraze";
-    const std::string parameters = "+game " + bot + " +exec " + bot + ".cfg";
+    const std::string folder = c.botDirectory != nullptr ? c.botDirectory : bot;
+    // Wine quotes an argument with a blank again, so the game's own command line keeps the
+    // name whole for its console.
+    const std::string quotedFolder =
+        folder.find(' ') == std::string::npos ? folder : "\"" + folder + "\"";
+    const std::string parameters = "+game " + quotedFolder + " +exec " + bot + ".cfg";
     const std::string gameDirectory = windowsPathOf(dir.path());
     const Lines record = waitForRecord(dir / "start-record.txt");
+    for (const std::string& line : record)
+        std::printf("kingpin.exe under Wine, %s\n", line.c_str());
     EXPECT_EQ(record, (Lines{
                           "command line: \"" + gameDirectory + "\\kingpin.exe\" " + parameters,
                           "argument: +game",
-                          "argument: " + bot,
+                          "argument: " + folder,
                           "argument: +exec",
                           "argument: " + bot + ".cfg",
                           "current directory: " + gameDirectory,
                       }))
         << dir.read("state/quorvel/wine.log");
-    EXPECT_TRUE(dir.exists(bot + "/" + bot + ".cfg"));
+    EXPECT_TRUE(dir.exists(folder + "/" + bot + ".cfg"));
 }
 
 const StartCase kStartCases[] = {
@@ -168,6 +182,8 @@ const StartCase kStartCases[] = {
     {"BlanksAndUmlautsUtf8", "Kingpin Spiele \xc3\x84\xc3\x96\xc3\xbc \xc3\xa9 ", nullptr, false},
     {"BlanksAndUmlautsLocaleC", "Kingpin Spiele \xc3\x84\xc3\x96\xc3\xbc \xc3\xa9 ", "C", false},
     {"ColdNightBlanksLocaleC", "Kingpin \xc3\xa5 Cold ", "C", true},
+    {"KrazeDirectoryWithABlank", "quorvel-game-", nullptr, false, "my bots"},
+    {"KrazeDirectoryWithABlankLocaleC", "Kingpin Spiele ", "C", false, "my bots"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WineLaunchRecords, ::testing::ValuesIn(kStartCases),
