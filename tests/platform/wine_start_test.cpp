@@ -149,6 +149,13 @@ protected:
 
     std::string log() const { return dir_.read("state/quorvel/wine.log"); }
 
+    // Failure texts as the box shows them: each says where the log is.
+    std::vector<std::string> logged(std::vector<std::string> texts) const {
+        for (std::string& text : texts)
+            text += " (Wine's output is in " + (dir_ / "state/quorvel/wine.log").string() + ")";
+        return texts;
+    }
+
     test::GameDir dir_;
     std::string oldPath_;
 };
@@ -179,7 +186,7 @@ TEST_F(WineStart, AnEndWithinTheWindowIsReportedWithWinesLastMessage) {
         PendingStarts pending(std::chrono::milliseconds(700));
         start(pending);
         EXPECT_TRUE(pending.pending()) << c.name;
-        EXPECT_EQ(pending.waitForFailures(), c.failures) << c.name;
+        EXPECT_EQ(pending.waitForFailures(), logged(c.failures)) << c.name;
         EXPECT_FALSE(pending.pending()) << c.name;
     }
 }
@@ -192,8 +199,7 @@ TEST_F(WineStart, TheLaunchReturnsAtOnceAndTheFailureComesLater) {
     EXPECT_TRUE(pending.takeFailures().empty());
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
     EXPECT_TRUE(pending.pending());
-    EXPECT_EQ(pending.waitForFailures(),
-              std::vector<std::string>{"Cannot start kingpin.exe: too late to start"});
+    EXPECT_EQ(pending.waitForFailures(), logged({"Cannot start kingpin.exe: too late to start"}));
 }
 
 TEST_F(WineStart, OutputGoesToTheLogWithOneHeaderPerStart) {
@@ -240,9 +246,8 @@ TEST_F(WineStart, TheWineVariableComesBeforePathAndThePrefixPassesThrough) {
     else
         ::unsetenv("LC_ALL");
     ::unsetenv("WINEPREFIX");
-    EXPECT_EQ(failures, (std::vector<std::string>{
-                            "Cannot start kingpin.exe: chosen: /prefix/of/the/user C.UTF-8",
-                            "Cannot start kingpin.exe: by name"}));
+    EXPECT_EQ(failures, logged({"Cannot start kingpin.exe: chosen: /prefix/of/the/user C.UTF-8",
+                                "Cannot start kingpin.exe: by name"}));
 }
 
 TEST_F(WineStart, NoWineIsAnErrorAtOnce) {
@@ -267,13 +272,13 @@ TEST_F(WineStart, NoWineIsAnErrorAtOnce) {
 }
 
 TEST_F(WineStart, AnUnwritableLogStillStartsTheGame) {
-    // The state directory is a file: no log, and the exit code tells the failure.
+    // The state directory is a file: no log, but Wine's words still reach the box.
     dir_.write("state", "not a directory");
     script("wine", "echo 'lost words' >&2\nexit 6\n");
     PendingStarts pending(std::chrono::milliseconds(700));
     start(pending);
     EXPECT_EQ(pending.waitForFailures(),
-              std::vector<std::string>{"Cannot start kingpin.exe: wine ended with exit code 6"});
+              std::vector<std::string>{"Cannot start kingpin.exe: lost words"});
 }
 
 #endif

@@ -189,7 +189,9 @@ TEST_F(WineLaunch, AFileThatIsNoProgramShowsWinesMessageAndTheWindowGoesOn) {
     showStartFailures(live.program.app, live.pending, true);
     const Lines shown = {
         "Cannot start kingpin.exe: Application could not be started, or no application "
-        "associated with the specified file. ShellExecuteEx failed: File not found."};
+        "associated with the specified file. ShellExecuteEx failed: File not found. (Wine's "
+        "output is in " +
+        (dir / "state/quorvel/wine.log").string() + ")"};
     EXPECT_EQ(live.view.errors, shown) << dir.read("state/quorvel/wine.log");
     EXPECT_EQ(live.view.titles, Lines{"Quorvel"});
     // Shown once; the next Launch works and fails the same way.
