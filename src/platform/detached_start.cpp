@@ -197,6 +197,9 @@ struct WatchTimes {
 [[noreturn]] void watch(pid_t program, int input, int output, int report, WatchTimes times,
                         Capture capture) {
     keepOnly(input, output, report);
+    // A report nobody reads any more (the program has closed) must not end the watcher: the
+    // game's output would then have nowhere to go.
+    ::signal(SIGPIPE, SIG_IGN);
     const long long begun = monotonicMilliseconds();
     long long last = begun;
     long long counted = 0;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -365,6 +366,23 @@ TEST_F(WineStart, TwoQuickFailedStartsEachReportTheirOwnOutput) {
         EXPECT_NE(log().find("A" + pid + "\n"), std::string::npos) << log();
         EXPECT_NE(log().find("B" + pid + "\n"), std::string::npos) << log();
     }
+}
+
+TEST_F(WineStart, TheGameOutlivesTheWatchAndItsOutputStillReachesTheLog) {
+    // The program closes (its pending starts go) and Wine's first process ends at once, while a
+    // process it started (the game, the wineserver) writes on.
+    script("wine",
+           "(sleep 0.5; echo 'late words'; echo 'more' >&2; touch \"$PWD/still-ran\") &\nexit 1\n");
+    {
+        PendingStarts pending(std::chrono::milliseconds(3000));
+        start(pending);
+    }
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!dir_.exists("still-ran") && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(dir_.exists("still-ran"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(log().find("late words\nmore\n"), std::string::npos) << log();
 }
 
 TEST_F(WineStart, TimeWineSpendsPreparingDoesNotCountButTheLimitDoes) {
