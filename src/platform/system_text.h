@@ -15,7 +15,8 @@ std::string systemMessage(int errnum);
 
 // `bytes` in the codeset `codeset` (an iconv name: "UTF-8", "ISO-8859-1", "CP850" ...) as the
 // program's text, "?" for what Windows-1252 cannot hold. `exact`, when given, is set to whether
-// nothing was replaced. An unknown codeset is taken as UTF-8.
+// nothing was replaced. An unknown codeset is taken as UTF-8, as is every codeset on Windows,
+// where only Wine's side (not built there) needs the others.
 std::string programTextFrom(std::string_view bytes, const char* codeset, bool* exact = nullptr);
 
 // The OEM code page (an iconv name) in which Windows programs under Wine, started with

@@ -34,6 +34,7 @@ TEST(ProgramText, ComesFromTheCodesetItIsIn) {
          "e",
          true},
         {"utf8 spelling", "\xc3\xa9t\xc3\xa9", "utf8", "\xe9t\xe9", true},
+#ifndef _WIN32
         {"Latin-1",
          "Permission non accord\xe9"
          "e",
@@ -46,6 +47,7 @@ TEST(ProgramText, ComesFromTheCodesetItIsIn) {
          "a\xc4"
          "b",
          "CP437", "a?b", false},
+#endif
         {"Cyrillic", "\xd0\x9e\xd1\x82", "UTF-8", "??", false},
         {"a question mark of its own", "why?", "CP850", "why?", true},
         {"unknown codeset is UTF-8", "\xc3\xbc", "NO-SUCH-CODESET", "\xfc", true},
@@ -60,6 +62,8 @@ TEST(ProgramText, ComesFromTheCodesetItIsIn) {
         EXPECT_EQ(exact, c.exact) << c.name;
     }
 }
+
+#ifndef _WIN32
 
 TEST(WineOutputText, WinesOwnLinesAreUtf8AndTheProgramsAreInTheOemCodePage) {
     const ConversionCase cases[] = {
@@ -76,8 +80,6 @@ TEST(WineOutputText, WinesOwnLinesAreUtf8AndTheProgramsAreInTheOemCodePage) {
     for (const ConversionCase& c : cases)
         EXPECT_EQ(wineOutputText(c.bytes, c.codeset), c.text) << c.name;
 }
-
-#ifndef _WIN32
 
 // The locales the cases need, built into the build folder, and the process's locale put back.
 class InBuiltLocales : public ::testing::Test {
