@@ -178,15 +178,16 @@ bool isWindows32BitProgram(const std::string& path) {
     unsigned char dos[64] = {};
     if (!in.read(reinterpret_cast<char*>(dos), sizeof dos) || dos[0] != 'M' || dos[1] != 'Z')
         return false;
-    const unsigned long peAt = dos[0x3C] | (dos[0x3D] << 8) | (dos[0x3E] << 16) |
-                               (static_cast<unsigned long>(dos[0x3F]) << 24);
+    unsigned long peAt = 0;
+    for (int i = 3; i >= 0; --i)
+        peAt = (peAt << 8) | dos[0x3C + i];
     unsigned char pe[6] = {};
     in.seekg(static_cast<std::streamoff>(peAt));
     if (!in.read(reinterpret_cast<char*>(pe), sizeof pe))
         return false;
     constexpr unsigned kMachineI386 = 0x14c;
-    return pe[0] == 'P' && pe[1] == 'E' && pe[2] == 0 && pe[3] == 0 &&
-           (pe[4] | (pe[5] << 8)) == kMachineI386;
+    const unsigned machine = pe[4] | (static_cast<unsigned>(pe[5]) << 8);
+    return pe[0] == 'P' && pe[1] == 'E' && pe[2] == 0 && pe[3] == 0 && machine == kMachineI386;
 }
 
 namespace {

@@ -95,6 +95,35 @@ TEST(WineLoader, TheLoadersNamesAreWineStillPreparing) {
 
 #endif
 
+TEST(WindowsProgram, Only32BitX86ProgramsCountAs32Bit) {
+    // A DOS header whose e_lfanew (at 0x3C) points at the PE signature and the machine field.
+    auto program = [](char low, char high) {
+        std::string bytes(0x40, '\0');
+        bytes[0] = 'M';
+        bytes[1] = 'Z';
+        bytes[0x3C] = 0x40;
+        return bytes + std::string("PE\0\0", 4) + low + high + std::string(16, '\0');
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool is32Bit;
+    };
+    const Case cases[] = {
+        {"i386", program('\x4c', '\x01'), true},
+        {"x86-64", program('\x64', '\x86'), false},
+        {"MZ and nothing more", "MZ but no program", false},
+        {"no MZ", std::string(0x60, 'x'), false},
+        {"empty", "", false},
+    };
+    const test::GameDir dir("quorvel-pe-");
+    for (const Case& c : cases) {
+        dir.write("kingpin.exe", c.bytes);
+        EXPECT_EQ(isWindows32BitProgram((dir / "kingpin.exe").string()), c.is32Bit) << c.name;
+    }
+    EXPECT_FALSE(isWindows32BitProgram((dir / "missing.exe").string()));
+}
+
 TEST(WineFailureText, NamesTheCauseAndTheLog) {
     const std::string notice =
         "it looks like wine32 is missing, you should install it.\n"
