@@ -207,8 +207,10 @@ struct WatchTimes {
     bool programEnded = false;
     bool inputOpen = true;
     char buffer[4096];
-    // After the program's end, its last output may still be on the way through the pipe.
+    // After the program's end, its last output may still be on the way through the pipe. The
+    // whole report is written at once after that, so a reader never waits for the drain.
     long long drainUntil = -1;
+    int endStatus = 0;
     while (inputOpen || reporting || !programEnded) {
         pollfd ready{input, POLLIN, 0};
         const int got = inputOpen ? ::poll(&ready, 1, 50) : 0;
@@ -229,19 +231,17 @@ struct WatchTimes {
                 inputOpen = false;
             }
         }
-        int status = 0;
-        if (!programEnded && ::waitpid(program, &status, WNOHANG) == program) {
+        if (!programEnded && ::waitpid(program, &endStatus, WNOHANG) == program) {
             programEnded = true;
-            if (reporting) {
-                writeAll(report, reinterpret_cast<const char*>(&status), sizeof status);
+            if (reporting)
                 drainUntil = monotonicMilliseconds() + 1000;
-            }
         }
         const long long now = monotonicMilliseconds();
         if (reporting && drainUntil >= 0) {
             // Done when the pipe has been quiet for a moment, or has ended, or at the latest
             // after a second.
             if (!readSome || !inputOpen || now >= drainUntil) {
+                writeAll(report, reinterpret_cast<const char*>(&endStatus), sizeof endStatus);
                 capture.send(report);
                 ::close(report);
                 reporting = false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
@@ -412,6 +413,28 @@ TEST_F(WineStart, TheGameOutlivesTheWatchAndItsOutputStillReachesTheLog) {
     EXPECT_TRUE(dir_.exists("still-ran"));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_NE(log().find("late words\nmore\n"), std::string::npos) << log();
+}
+
+TEST_F(WineStart, AReportIsTakenWithoutWaitingForOutputThatGoesOn) {
+    // Wine's first process ends while another keeps writing: the view's look at its pending
+    // starts must not wait while the watcher collects Wine's last words.
+    script("wine",
+           "(for i in $(seq 100); do echo more; sleep 0.02; done) &\necho 'the reason'\n"
+           "exit 1\n");
+    PendingStarts pending(std::chrono::milliseconds(3000));
+    start(pending);
+    std::vector<std::string> failures;
+    auto longest = std::chrono::steady_clock::duration::zero();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (failures.empty() && std::chrono::steady_clock::now() < limit) {
+        const auto before = std::chrono::steady_clock::now();
+        failures = pending.takeFailures();
+        longest = std::max(longest, std::chrono::steady_clock::now() - before);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].rfind("Cannot start kingpin.exe: the reason more", 0), 0u) << failures[0];
+    EXPECT_LT(longest, std::chrono::milliseconds(200));
 }
 
 TEST_F(WineStart, TimeWineSpendsPreparingDoesNotCountButTheLimitDoes) {
