@@ -467,6 +467,24 @@ TEST_F(WineStart, TimeWineSpendsPreparingDoesNotCountButTheLimitDoes) {
     }
 }
 
+TEST_F(WineStart, ARelativeStateHomeLeavesTheGameDirectoryAlone) {
+    const char* oldHome = std::getenv("HOME");
+    const std::string keptHome = oldHome != nullptr ? oldHome : "";
+    ::setenv("HOME", (dir_ / "home").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", "state", 1);
+    script("wine", "echo 'the reason' >&2\nexit 1\n");
+    PendingStarts pending(std::chrono::milliseconds(2000));
+    start(pending);
+    const std::vector<std::string> failures = pending.waitForFailures();
+    ::setenv("HOME", keptHome.c_str(), 1);
+    const fs::path log = dir_ / "home/.local/state/quorvel/wine.log";
+    EXPECT_EQ(failures, std::vector<std::string>{"Cannot start kingpin.exe: the reason (Wine's "
+                                                 "output is in " +
+                                                 log.string() + ")"});
+    EXPECT_TRUE(fs::exists(log));
+    EXPECT_FALSE(dir_.exists("state"));
+}
+
 TEST_F(WineStart, ALogThatIsNoRegularFileIsNotUsedAndTheStartGoesOn) {
     fs::create_directories(dir_ / "state/quorvel");
     const fs::path fifo = dir_ / "state/quorvel/wine.log";
