@@ -16,7 +16,8 @@ for group in "$@"; do
     gui) packages+=(xvfb xdotool x11-utils imagemagick xauth desktop-file-utils appstream qt6ct
                     fonts-dejavu-core dbus at-spi2-core python3-gi gir1.2-atspi-2.0) ;;
     extra) packages+=(clang libclang-rt-dev clang-tidy g++-mingw-w64-x86-64-posix libbenchmark-dev
-                      util-linux dpkg-dev googletest gcc-mingw-w64-i686-posix wine wine64) ;;
+                      util-linux dpkg-dev googletest gcc-mingw-w64-i686-posix wine wine64
+                      locales libc-l10n) ;;
     *) echo "setup-deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

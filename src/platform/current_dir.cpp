@@ -22,7 +22,36 @@ std::string withoutTrailingSeparator(std::string path) {
     return path;
 }
 
+std::string& recordedStartDirectory() {
+    static std::string directory;
+    return directory;
+}
+
+std::string nativeCurrentDirectory() {
+#ifdef _WIN32
+    return currentDirectory();
+#else
+    std::vector<char> buffer(4096);
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size()) != nullptr)
+            return buffer.data();
+        if (errno != ERANGE)
+            return {};
+        buffer.resize(buffer.size() * 2);
+    }
+#endif
+}
+
 }  // namespace
+
+void recordStartDirectory() {
+    recordedStartDirectory() = nativeCurrentDirectory();
+}
+
+std::string startDirectory() {
+    const std::string& recorded = recordedStartDirectory();
+    return recorded.empty() ? nativeCurrentDirectory() : recorded;
+}
 
 #ifdef _WIN32
 

@@ -9,6 +9,15 @@ namespace quorvel {
 // The current directory as a full native path, without a trailing separator.
 std::string currentDirectory();
 
+// Notes the current directory as the one the program was started from; call it first thing,
+// before the program enters its game directory.
+void recordStartDirectory();
+
+// The directory the program was started from as the system names it (native bytes, not the
+// program's text), for what the user gave relative to it (the WINE variable); the current
+// directory when none was recorded.
+std::string startDirectory();
+
 // Makes `path` (Windows-style separators allowed, relative or absolute) the current directory.
 // Throws IoError with the system code on failure.
 void changeDirectory(const std::string& path);

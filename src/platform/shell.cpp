@@ -21,7 +21,9 @@
 #include "platform/name_case.h"
 #include "platform/paths.h"
 #include "platform/system_calls.h"
+#include "platform/system_text.h"
 #include "platform/text_files.h"
+#include "platform/windows_1252.h"
 #include "platform/wine_start.h"
 #endif
 
@@ -199,7 +201,7 @@ bool programFileExists(const std::string& file, const std::string& path) {
         return !S_ISDIR(info.st_mode);
     if (errno == ENOENT || errno == ENOTDIR)
         return false;
-    cannotStart(file, std::strerror(errno));
+    cannotStart(file, systemMessage(errno));
 }
 
 // Starts `arguments` (the program's path first) in `directory`, detached from this process.
@@ -207,7 +209,7 @@ void startDetached(const std::string& file, const std::vector<std::string>& argu
                    const std::string& directory) {
     const DetachedStartResult started = startDetachedProgram({arguments, directory});
     if (started.error != 0)
-        cannotStart(file, std::strerror(started.error));
+        cannotStart(file, systemMessage(started.error));
 }
 
 // Hands `target` (a link or a document's full path) to the desktop's opener.
@@ -225,30 +227,50 @@ void openWithDesktop(const std::string& file, const std::string& target, const s
 
 }  // namespace
 
-std::string findWine() {
+namespace {
+
+// What the WINE variable names, and what is wrong with it ("" when it is usable).
+struct WineChoice {
+    std::string path;
+    std::string problem;
+};
+
+WineChoice chooseWine() {
     const char* chosen = std::getenv("WINE");
-    if (chosen == nullptr || *chosen == '\0')
-        return findOnPath("wine");
-    std::string wine = chosen;
-    if (wine.find('/') == std::string::npos)
-        return findOnPath(wine);
-    struct stat info {};
-    if (sys::stat(wine.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        sys::access(wine.c_str(), X_OK) == 0) {
-        return wine;
+    if (chosen == nullptr || *chosen == '\0') {
+        std::string found = findOnPath("wine");
+        return {found, found.empty() ? "wine was not found on PATH" : ""};
     }
-    return {};
+    const std::string wine = chosen;
+    const std::string named = "the WINE program " + windows1252FromUtf8(wine);
+    if (wine.find('/') == std::string::npos) {
+        std::string found = findOnPath(wine);
+        return {found, found.empty() ? named + " was not found" : ""};
+    }
+    // The game directory is current by now; a relative WINE was meant from where Quorvel was
+    // started.
+    const std::string path = wine.front() == '/' ? wine : startDirectory() + "/" + wine;
+    struct stat info {};
+    if (sys::stat(path.c_str(), &info) != 0)
+        return {"", named + " was not found"};
+    if (S_ISDIR(info.st_mode))
+        return {"", named + " is a directory"};
+    if (!S_ISREG(info.st_mode) || sys::access(path.c_str(), X_OK) != 0)
+        return {"", named + " is not executable"};
+    return {path, ""};
+}
+
+}  // namespace
+
+std::string findWine() {
+    return chooseWine().path;
+}
+
+std::string wineNotFoundReason() {
+    return chooseWine().problem;
 }
 
 namespace {
-
-// The reason given when no wine program is found, in the terms the user chose it by.
-std::string wineNotFound() {
-    const char* chosen = std::getenv("WINE");
-    if (chosen == nullptr || *chosen == '\0')
-        return "wine was not found on PATH";
-    return std::string("the WINE program ") + chosen + " was not found";
-}
 
 class PosixShell : public Shell {
 public:
@@ -307,9 +329,10 @@ ProgramStart planProgramStart(const std::string& file, const std::string& parame
     start.directory = workingDirectory(directory);
     const std::string path = withNameCaseOnDisk(start.directory + "/" + nativePath(file));
     if (endsWithExe(file)) {
-        start.program = findWine();
-        if (start.program.empty())
-            cannotStart(file, wineNotFound());
+        const WineChoice wine = chooseWine();
+        if (wine.path.empty())
+            cannotStart(file, wine.problem);
+        start.program = wine.path;
         start.arguments.push_back(path);
     } else {
         start.program = path;

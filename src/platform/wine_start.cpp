@@ -7,10 +7,13 @@
 #include <iterator>
 
 #include "platform/app_error.h"
+#include "platform/system_text.h"
+#include "platform/windows_1252.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -90,7 +93,7 @@ EnvironmentChange wineEnvironmentChange(const std::vector<std::string>& environm
 }
 
 std::string wineLogPath(const std::string& stateHome, const std::string& home) {
-    const std::string base = !stateHome.empty() ? stateHome : home + "/.local/state";
+    const std::string base = stateHome.starts_with('/') ? stateHome : home + "/.local/state";
     return base + "/quorvel/wine.log";
 }
 
@@ -169,21 +172,86 @@ bool reportsLoadFailure(std::string_view output) {
     return false;
 }
 
+std::string wine32Notice(std::string_view output) {
+    std::string notice;
+    bool inNotice = false;
+    for (const std::string_view line : linesOf(output)) {
+        if (!inNotice && !line.starts_with(kFrontEndNoticeStart))
+            continue;
+        if (!hasText(line) || isDebugLine(line))
+            break;
+        inNotice = true;
+        if (!notice.empty())
+            notice += ' ';
+        std::string_view trimmed = line;
+        while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t'))
+            trimmed.remove_suffix(1);
+        notice += trimmed;
+        if (line.find(kFrontEndNoticeEnd) != std::string_view::npos)
+            break;
+    }
+    return notice;
+}
+
+bool isWindows32BitProgram(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char dos[64] = {};
+    if (!in.read(reinterpret_cast<char*>(dos), sizeof dos) || dos[0] != 'M' || dos[1] != 'Z')
+        return false;
+    unsigned long peAt = 0;
+    for (int i = 3; i >= 0; --i)
+        peAt = (peAt << 8) | dos[0x3C + i];
+    unsigned char pe[6] = {};
+    in.seekg(static_cast<std::streamoff>(peAt));
+    if (!in.read(reinterpret_cast<char*>(pe), sizeof pe))
+        return false;
+    constexpr unsigned kMachineI386 = 0x14c;
+    const unsigned machine = pe[4] | (static_cast<unsigned>(pe[5]) << 8);
+    return pe[0] == 'P' && pe[1] == 'E' && pe[2] == 0 && pe[3] == 0 && machine == kMachineI386;
+}
+
+namespace {
+
+// Wait statuses as POSIX codes them: the exit code in the second byte, or the signal alone.
+bool endedBySignal(int status) {
+    return (status & 0x7f) != 0 && (status & 0x7f) != 0x7f;
+}
+
+}  // namespace
+
+std::string startFailureText(const std::string& file, int status, std::string_view output,
+                             bool program32Bit, const std::string& log) {
+    // The front end speaks on every start; only for a 32-bit program is its notice the cause.
+    std::string message = program32Bit ? wine32Notice(output) : std::string();
+    if (message.empty())
+        message = lastMessage(output);
+    if (message.empty()) {
+        message = endedBySignal(status)
+                      ? "wine was ended by signal " + std::to_string(status & 0x7f)
+                      : "wine ended with exit code " + std::to_string((status >> 8) & 0xff);
+    }
+    std::string text = "Cannot start " + file + ": " + message;
+    if (!log.empty())
+        text += " (Wine's output is in " + windows1252FromUtf8(log) + ")";
+    return text;
+}
+
 struct PendingStarts::Start {
     int report = -1;
-    int watcher = -1;
     std::string file;
     std::string log;
-    unsigned long long logOffset = 0;
+    std::string codePage;
+    bool program32Bit = false;
 };
 
-PendingStarts::PendingStarts(std::chrono::milliseconds window) : window_(window) {}
+PendingStarts::PendingStarts(std::chrono::milliseconds window, std::chrono::milliseconds limit)
+    : window_(window), limit_(limit) {}
 
 #ifdef _WIN32
 
 PendingStarts::~PendingStarts() = default;
 
-void PendingStarts::add(int, int, std::string, std::string, unsigned long long) {}
+void PendingStarts::add(int, std::string, std::string, std::string, bool) {}
 
 std::vector<std::string> PendingStarts::collect(bool) {
     return {};
@@ -205,47 +273,22 @@ namespace {
 // The start of each start's header line in the log.
 constexpr std::string_view kHeaderMark = "== ";
 
-// Wine's output since `offset`: the last 64 KiB are enough for its last message.
-std::string logSince(const std::string& log, unsigned long long offset) {
-    std::ifstream in(log, std::ios::binary);
-    if (!in)
-        return {};
-    in.seekg(0, std::ios::end);
-    const auto size = static_cast<unsigned long long>(in.tellg());
-    const unsigned long long from = std::max(offset, size > 65536 ? size - 65536 : 0);
-    in.seekg(static_cast<std::streamoff>(from));
-    std::string output{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    // Starts close together share the log: their header lines are no part of Wine's words.
-    std::string words;
-    for (std::size_t at = 0; at < output.size();) {
-        std::size_t end = output.find('\n', at);
-        end = end == std::string::npos ? output.size() : end + 1;
-        if (output.compare(at, kHeaderMark.size(), kHeaderMark) != 0)
-            words.append(output, at, end - at);
-        at = end;
-    }
-    return words;
-}
-
-std::string failureText(const std::string& file, int status, const std::string& output) {
-    std::string message = lastMessage(output);
-    if (message.empty()) {
-        message = WIFSIGNALED(status)
-                      ? "wine was ended by signal " + std::to_string(WTERMSIG(status))
-                      : "wine ended with exit code " + std::to_string(WEXITSTATUS(status));
-    }
-    return "Cannot start " + file + ": " + message;
-}
-
 // The log, opened for appending with a line that names this start; -1 when it cannot be had
-// (Wine's output then goes where ours goes, and a failure is told by Wine's exit code alone).
-int openLog(const std::string& log, const std::string& file, const std::string& directory,
-            unsigned long long& offset) {
+// (Wine's output then goes nowhere but into the watcher's report). Only a regular file will do:
+// opening a FIFO would wait for its reader, and a device is no log.
+int openLog(const std::string& log, const std::string& file, const std::string& directory) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(log).parent_path(), ignored);
-    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(log.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
     if (fd < 0)
         return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     char stamp[64] = "";
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -254,8 +297,6 @@ int openLog(const std::string& log, const std::string& file, const std::string& 
     const std::string header =
         std::string(kHeaderMark) + std::string(stamp) + " " + file + " in " + directory + "\n";
     [[maybe_unused]] const ssize_t written = ::write(fd, header.data(), header.size());
-    const off_t end = ::lseek(fd, 0, SEEK_END);
-    offset = end < 0 ? 0 : static_cast<unsigned long long>(end);
     return fd;
 }
 
@@ -269,19 +310,19 @@ std::vector<std::string> currentEnvironment() {
 }
 
 PendingStarts::~PendingStarts() {
-    // A watcher still waiting ends by itself within the window; its report is no longer wanted.
+    // A watcher still waiting ends its watch by itself; its report is no longer wanted.
     for (const auto& start : starts_)
         ::close(start->report);
 }
 
-void PendingStarts::add(int report, int watcher, std::string file, std::string log,
-                        unsigned long long logOffset) {
+void PendingStarts::add(int report, std::string file, std::string log, std::string codePage,
+                        bool program32Bit) {
     auto start = std::make_unique<Start>();
     start->report = report;
-    start->watcher = watcher;
     start->file = std::move(file);
     start->log = std::move(log);
-    start->logOffset = logOffset;
+    start->codePage = std::move(codePage);
+    start->program32Bit = program32Bit;
     starts_.push_back(std::move(start));
 }
 
@@ -298,21 +339,16 @@ std::vector<std::string> PendingStarts::collect(bool wait) {
             ++it;
             continue;
         }
-        int status = 0;
-        ssize_t read = 0;
-        do {
-            read = ::read(start.report, &status, sizeof status);
-        } while (read < 0 && errno == EINTR);
+        const WatchReport report = readWatchReport(start.report);
         ::close(start.report);
-        reapChild(start.watcher);
         // A report means Wine ended within the window; none, that it is still running.
-        const bool ended = read == static_cast<ssize_t>(sizeof status);
-        if (ended) {
-            const std::string output =
-                start.log.empty() ? std::string() : logSince(start.log, start.logOffset);
-            const bool success = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            if (!success || reportsLoadFailure(output))
-                failures.push_back(failureText(start.file, status, output));
+        if (report.ended) {
+            const std::string output = wineOutputText(report.output, start.codePage);
+            const bool success = WIFEXITED(report.status) && WEXITSTATUS(report.status) == 0;
+            if (!success || reportsLoadFailure(output)) {
+                failures.push_back(startFailureText(start.file, report.status, output,
+                                                    start.program32Bit, start.log));
+            }
         }
         it = starts_.erase(it);
     }
@@ -327,20 +363,23 @@ void startWine(const std::string& file, const std::vector<std::string>& argument
     const char* stateHome = std::getenv("XDG_STATE_HOME");
     const std::string log =
         wineLogPath(stateHome != nullptr ? stateHome : "", home != nullptr ? home : "");
-    unsigned long long logOffset = 0;
-    const int logFd = openLog(log, file, directory, logOffset);
+    const int logFd = openLog(log, file, directory);
 
     DetachedStart start{arguments, directory, &environment, logFd};
-    if (pending != nullptr)
+    if (pending != nullptr) {
         start.watch = pending->window();
+        start.watchLimit = pending->limit();
+    }
     const DetachedStartResult started = startDetachedProgram(start);
     if (logFd >= 0)
         ::close(logFd);
     if (started.error != 0)
-        cannotStart(file, std::strerror(started.error));
-    if (started.watcher >= 0)
-        pending->add(started.report, started.watcher, file, logFd >= 0 ? log : std::string(),
-                     logOffset);
+        cannotStart(file, systemMessage(started.error));
+    if (started.report >= 0) {
+        const bool program32Bit = arguments.size() > 1 && isWindows32BitProgram(arguments[1]);
+        pending->add(started.report, file, logFd >= 0 ? log : std::string(),
+                     wineConsoleCodePage(environment), program32Bit);
+    }
 }
 
 #endif

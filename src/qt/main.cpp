@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/current_dir.h"
 #include "platform/shell.h"
 #include "platform/wine_start.h"
 #include "qt/session.h"
@@ -26,6 +27,7 @@ int refuse(const std::string& why, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    quorvel::recordStartDirectory();
     using quorvel::CommandLine;
     const CommandLine line = quorvel::parseCommandLine(std::vector<std::string>(argv, argv + argc));
     switch (line.action) {

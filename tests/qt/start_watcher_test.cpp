@@ -80,8 +80,10 @@ TEST_F(StartFailureOnScreen, TheErrorBoxComesLaterAndTheWindowStaysUsable) {
     EXPECT_EQ(form.settings.PlayerName, "Zed");
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !errorBoxes.texts.empty(); }, 10000));
-    EXPECT_EQ(errorBoxes.texts, std::vector<std::string>{
-                                    "Cannot start kingpin.exe: wine: could not load kingpin.exe."});
+    EXPECT_EQ(errorBoxes.texts,
+              std::vector<std::string>{"Cannot start kingpin.exe: wine: could not load kingpin.exe "
+                                       "(Wine's output is in " +
+                                       (dir / "state/quorvel/wine.log").string() + ")"});
     EXPECT_EQ(errorBoxes.titles, std::vector<std::string>{"Quorvel"});
     // Once: later checks find nothing more to show.
     QTest::qWait(500);

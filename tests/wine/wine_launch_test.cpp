@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 
 #include "platform/shell.h"
 #include "platform/wine_start.h"
+#include "support/built_locales.h"
 #include "support/game_dir.h"
 #include "support/recording.h"
 #include "ui/program.h"
@@ -205,7 +209,9 @@ TEST_F(WineLaunch, AFileThatIsNoProgramShowsWinesMessageAndTheWindowGoesOn) {
     showStartFailures(live.program.app, live.pending, true);
     const Lines shown = {
         "Cannot start kingpin.exe: Application could not be started, or no application "
-        "associated with the specified file. ShellExecuteEx failed: File not found."};
+        "associated with the specified file. ShellExecuteEx failed: File not found. (Wine's "
+        "output is in " +
+        (dir / "state/quorvel/wine.log").string() + ")"};
     EXPECT_EQ(live.view.errors, shown) << dir.read("state/quorvel/wine.log");
     EXPECT_EQ(live.view.titles, Lines{"Quorvel"});
     // Shown once; the next Launch works and fails the same way.
@@ -232,6 +238,100 @@ TEST_F(WineLaunch, A32BitGameOnAWineWithout32BitSupportSaysWhatIsMissing) {
         << live.view.errors[0];
     EXPECT_NE(live.view.errors[0].find("wine32 is missing"), std::string::npos)
         << live.view.errors[0];
+}
+
+TEST_F(WineLaunch, WinesMessageUnderAGermanLocaleReadsAsItsLetters) {
+    const std::string locales = test::builtLocales({"de_DE.UTF-8"});
+    if (locales.empty())
+        GTEST_SKIP() << "localedef or the locale sources (package locales) are missing";
+    const ScopedVariable locPath("LOCPATH", locales.c_str());
+    const ScopedVariable lang("LANG", "de_DE.UTF-8");
+    const ScopedVariable all("LC_ALL", nullptr);
+    const ScopedVariable type("LC_CTYPE", nullptr);
+    test::GameDir dir("quorvel-de-");
+    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    dir.write("kingpin.exe", "MZ but no program");
+    LiveProgram live;
+    live.launch();
+    showStartFailures(live.program.app, live.pending, true);
+    // Wine writes start.exe's words in the OEM code page 850: "verkn\x81pft".
+    EXPECT_EQ(live.view.errors,
+              Lines{"Cannot start kingpin.exe: Es konnte keine Anwendung gestartet werden, oder es "
+                    "ist keine Anwendung mit der angegebenen Datei verkn\xfcpft. ShellExecuteEx "
+                    "fehlgeschlagen: Datei nicht gefunden. (Wine's output is in " +
+                    (dir / "state/quorvel/wine.log").string() + ")"})
+        << dir.read("state/quorvel/wine.log");
+}
+
+// A prefix of the test's own that Wine makes on the first start, and its wineserver and server
+// folder gone afterwards.
+class NewPrefix {
+public:
+    NewPrefix()
+        : path_(std::string(QUORVEL_TEST_WINEPREFIX) + "-new-" + std::to_string(::getpid())) {
+        fs::remove_all(path_);
+    }
+    ~NewPrefix() {
+        const std::string stop =
+            "WINEPREFIX='" + path_.string() + "' wineserver -k >/dev/null 2>&1";
+        [[maybe_unused]] const int stopped = std::system(stop.c_str());
+        // Wine keeps a server folder per prefix, named by the prefix's device and inode, in a
+        // folder of its own under /tmp.
+        struct stat info {};
+        if (::stat(path_.c_str(), &info) == 0) {
+            char server[64];
+            std::snprintf(server, sizeof server, "server-%llx-%llx",
+                          static_cast<unsigned long long>(info.st_dev),
+                          static_cast<unsigned long long>(info.st_ino));
+            std::error_code ignored;
+            for (const fs::directory_entry& entry : fs::directory_iterator("/tmp", ignored)) {
+                const std::string name = entry.path().filename().string();
+                if (!name.starts_with("wine-") && !name.starts_with(".wine-"))
+                    continue;
+                if (fs::remove_all(entry.path() / server, ignored) > 0 &&
+                    fs::is_empty(entry.path(), ignored)) {
+                    fs::remove(entry.path(), ignored);
+                }
+            }
+        }
+        fs::remove_all(path_);
+    }
+    NewPrefix(const NewPrefix&) = delete;
+    NewPrefix& operator=(const NewPrefix&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+TEST_F(WineLaunch, A32BitGameOnANewPrefixIsWatchedUntilWineEndsAndNamesWhatIsMissing) {
+    if (std::string(QUORVEL_RECORDER32).empty())
+        GTEST_SKIP() << "no i686 mingw-w64 compiler for a 32-bit program";
+    const NewPrefix prefix;
+    const ScopedVariable winePrefix("WINEPREFIX", prefix.path().c_str());
+    test::GameDir dir("quorvel-new-prefix-");
+    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    fs::copy_file(QUORVEL_RECORDER32, dir / "kingpin.exe");
+    LiveProgram live;
+    const auto before = std::chrono::steady_clock::now();
+    live.launch();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    showStartFailures(live.program.app, live.pending, true);
+    const auto took = std::chrono::steady_clock::now() - before;
+    if (live.view.errors.empty() && !readRecord(dir / "start-record.txt").empty())
+        GTEST_SKIP() << "this Wine runs 32-bit programs";
+    // Making the prefix took longer than the start window: the watch waited for it.
+    EXPECT_GT(took, kWineStartWindow) << dir.read("state/quorvel/wine.log");
+    ASSERT_EQ(live.view.errors.size(), 1u) << dir.read("state/quorvel/wine.log");
+    const std::string& shown = live.view.errors[0];
+    EXPECT_EQ(shown.rfind("Cannot start kingpin.exe: it looks like wine32 is missing, you should "
+                          "install it. ",
+                          0),
+              0u)
+        << shown;
+    EXPECT_TRUE(shown.ends_with("apt-get install wine32:i386\" (Wine's output is in " +
+                                (dir / "state/quorvel/wine.log").string() + ")"))
+        << shown;
 }
 
 }  // namespace
