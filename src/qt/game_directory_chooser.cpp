@@ -1,0 +1,149 @@
+#include "qt/game_directory_chooser.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QList>
+#include <QListView>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <vector>
+
+#include "forms/application.h"
+#include "ui/command_line.h"
+#include "ui/game_directory.h"
+#include "ui/recent_directories.h"
+
+namespace quorvel::qt {
+
+namespace {
+
+// Paths and the messages naming them are in the file system's own bytes.
+QString fromNative(const std::string& text) {
+    return QFile::decodeName(QByteArray::fromStdString(text));
+}
+
+std::string toNative(const QString& text) {
+    return QFile::encodeName(text).toStdString();
+}
+
+void tell(QWidget* owner, const std::string& why) {
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
+                    fromNative(forms::errorBoxText(why)), QMessageBox::Ok, owner);
+    box.exec();
+}
+
+// The recent directories in the places Qt's own chooser offers them: the sidebar (below the
+// standard places) and the history of its "Look in" box.
+void offer(QFileDialog& dialog, const std::vector<std::string>& recent) {
+    QList<QUrl> places = dialog.sidebarUrls();
+    QStringList history;
+    for (const std::string& dir : recent) {
+        const QString path = fromNative(dir);
+        const QUrl url = QUrl::fromLocalFile(path);
+        if (!places.contains(url))
+            places.append(url);
+        history.append(path);
+    }
+    dialog.setSidebarUrls(places);
+    dialog.setHistory(history);
+}
+
+// Qt's own chooser keeps a history of its own among the user's settings (QtProject.conf) and
+// writes it whenever it closes, Cancel included. The program keeps its list in the recent file
+// and writes nothing on Cancel, so while the chooser lives Qt's settings go to a folder of their
+// own, removed afterwards.
+class QtSettingsSetAside {
+public:
+    QtSettingsSetAside() {
+        if (folder_.isValid())
+            pointAt(folder_.path());
+    }
+    ~QtSettingsSetAside() {
+        if (folder_.isValid())
+            pointAt(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    QtSettingsSetAside(const QtSettingsSetAside&) = delete;
+    QtSettingsSetAside& operator=(const QtSettingsSetAside&) = delete;
+
+private:
+    static void pointAt(const QString& folder) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    }
+    QTemporaryDir folder_;
+};
+
+// Qt's sidebar is as narrow as "Computer"; game folders have longer names, which it would cut.
+void widenSidebar(QFileDialog& dialog) {
+    auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (sidebar == nullptr)
+        return;  // the desktop's own chooser
+    constexpr int kWidest = 360;
+    const int needed = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() +
+                       sidebar->verticalScrollBar()->sizeHint().width();
+    sidebar->setMinimumWidth(std::min(needed, kWidest));
+}
+
+}  // namespace
+
+std::string recentDirectoriesFileOfUser() {
+#ifdef _WIN32
+    return recentDirectoriesFile(std::getenv("APPDATA"), nullptr);
+#else
+    return recentDirectoriesFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+#endif
+}
+
+bool chooseGameDirectory(const std::string& recentFile) {
+    std::vector<std::string> recent;
+    try {
+        recent = loadRecentDirectories(recentFile);
+    } catch (const std::exception& error) {
+        // The chooser still works without the list; the player learns why it is empty.
+        tell(nullptr, error.what());
+    }
+    const QtSettingsSetAside qtSettings;
+    QFileDialog dialog(nullptr, QStringLiteral("Choose the Kingpin directory"),
+                       recent.empty() ? QDir::homePath() : fromNative(recent.front()));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    offer(dialog, recent);
+    widenSidebar(dialog);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        const QString picked = dialog.selectedFiles().front();
+        const std::string dir = toNative(picked);
+        std::string why = gameDirectoryRefusal(dir);
+        if (why.empty())
+            why = enterGameDirectory(dir);
+        if (why.empty()) {
+            try {
+                saveRecentDirectories(recentFile, withChosenDirectory(recent, dir));
+            } catch (const std::exception& error) {
+                tell(nullptr, error.what());
+            }
+            return true;
+        }
+        tell(&dialog, why);
+        // Again from the refused folder: the game is often one level further down.
+        if (QFileInfo(picked).isDir())
+            dialog.setDirectory(picked);
+    }
+}
+
+}  // namespace quorvel::qt
