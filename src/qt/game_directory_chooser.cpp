@@ -3,18 +3,22 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QList>
 #include <QListView>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cstdlib>
@@ -86,16 +90,60 @@ private:
     QTemporaryDir folder_;
 };
 
-// Qt's sidebar is as narrow as "Computer"; game folders have longer names, which it would cut.
-void widenSidebar(QFileDialog& dialog) {
-    auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
-    if (sidebar == nullptr)
-        return;  // the desktop's own chooser
-    constexpr int kWidest = 360;
-    const int needed = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() +
-                       sidebar->verticalScrollBar()->sizeHint().width();
-    sidebar->setMinimumWidth(std::min(needed, kWidest));
-}
+// Qt's chooser sizes its sidebar and columns for the font it was built with; a desktop theme's
+// font, set once the loop runs, and longer folder names than "Computer" would be cut. So they are
+// fitted again whenever the chooser is shown or its font changes.
+class FitToFont : public QObject {
+public:
+    explicit FitToFont(QFileDialog& dialog) : QObject(&dialog), dialog_(dialog) {
+        dialog.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &dialog_ &&
+            (event->type() == QEvent::Show || event->type() == QEvent::FontChange))
+            QTimer::singleShot(0, this, [this] { fit(); });  // once the layout has its sizes
+        return false;
+    }
+
+private:
+    void fit() {
+        auto* sidebar = dialog_.findChild<QListView*>(QStringLiteral("sidebar"));
+        if (sidebar != nullptr) {
+            const int needed = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() +
+                               sidebar->verticalScrollBar()->sizeHint().width();
+            sidebar->setMinimumWidth(std::min(needed, dialog_.width() / 3));
+        }
+        int missing = 0;
+        for (auto* header : dialog_.findChildren<QHeaderView*>()) {
+            if (header->orientation() != Qt::Horizontal)
+                continue;
+            // A column narrower than its caption gets the caption's width; the others keep
+            // Qt's.
+            int needed = 0;
+            for (int section = 0; section < header->count(); ++section) {
+                if (header->isSectionHidden(section))
+                    continue;
+                const int width =
+                    std::max(header->sectionSize(section), header->sectionSizeHint(section));
+                header->resizeSection(section, width);
+                needed += width;
+            }
+            if (header->isVisible())
+                missing = std::max(missing, needed - header->width());
+        }
+        // Wider by what the columns lack and a little more, as Qt pads the sections it lays
+        // out itself, as far as the screen allows.
+        if (missing > 0 && dialog_.screen() != nullptr) {
+            const int wanted =
+                dialog_.width() + missing + 4 * dialog_.fontMetrics().averageCharWidth();
+            const int room = dialog_.screen()->availableGeometry().width() * 9 / 10;
+            dialog_.resize(std::max(dialog_.width(), std::min(wanted, room)), dialog_.height());
+        }
+    }
+
+    QFileDialog& dialog_;
+};
 
 }  // namespace
 
@@ -122,7 +170,7 @@ bool chooseGameDirectory(const std::string& recentFile) {
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     offer(dialog, recent);
-    widenSidebar(dialog);
+    new FitToFont(dialog);  // owned by the dialog
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;

@@ -69,11 +69,30 @@ stop() {
 }
 shoot() { [ -z "$shots" ] || import -window root "$shots/$1"; }
 
-# Types a path into the chooser's name field (it has the focus) and presses Return. Xvfb's
-# keyboard has no capital umlauts, so a name with one could not be typed.
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)" ]; }
+
+# Types TEXT into the window that has the focus. A letter the keyboard lacks (Xvfb's has no
+# umlauts) gets a key of its own for a moment; it is typed alone and slowly, so that the program
+# reads the key before xdotool takes it back.
+type_text() {
+  local text=$1 plain
+  while [ -n "$text" ]; do
+    plain=${text%%[![:ascii:]]*}
+    [ -z "$plain" ] || xdotool type "$plain"
+    text=${text#"$plain"}
+    [ -n "$text" ] || break
+    xdotool type --delay 300 "${text:0:1}"
+    sleep 0.3
+    text=${text:1}
+  done
+}
+
+# Types a path into the chooser's name field (it has the focus) and presses Return.
 choose() {
   within 10 visible "$chooser" || fail "no chooser for $1"
-  LC_ALL=C.UTF-8 xdotool type "$1"
+  within 10 focused "$chooser" || fail "the chooser has no keyboard focus"
+  sleep 0.3
+  type_text "$1"
   sleep 0.3
   xdotool key Return
 }
@@ -81,6 +100,7 @@ choose() {
 # Waits for the program to end after Cancel (Escape) and checks its status is 0.
 cancel() {
   within 10 visible "$chooser" || fail "no chooser to cancel"
+  within 10 focused "$chooser" || fail "the chooser has no keyboard focus"
   xdotool key Escape
   within 10 ended || fail "Cancel did not end the program"
   local status=0
@@ -99,7 +119,7 @@ chmod 700 "$work/run"
 # Nothing of the caller's desktop may leak in; no portal here, so Qt's own chooser.
 unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS \
       SESSION_MANAGER XDG_CONFIG_HOME
-export HOME=$home XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=xcb
+export HOME=$home XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 # Under AddressSanitizer: libxkbcommon-x11 hands strndup a keymap name that is bounded but not
 # terminated, which is valid C but trips strict string checks inside the X connection set-up.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0
@@ -122,6 +142,7 @@ within 2 hidden "$chooser" || fail "the chooser stayed open under the message bo
 shoot refused.png
 cwd_is "$home" || fail "a refused folder was entered"
 [ ! -e "$home/.config" ] || fail "a refused folder was remembered"
+within 10 focused "$window" || fail "the message box has no keyboard focus"
 xdotool key Return
 within 10 visible "$chooser" || fail "no chooser again after the refusal"
 choose "$games/Kingpin One"
@@ -151,6 +172,7 @@ sed 's/^/    /' "$recent"
 # 3. The chooser starts in the last directory chosen: Return alone takes it.
 start "$home"
 within 10 visible "$chooser" || fail "no chooser on the fourth start"
+within 10 focused "$chooser" || fail "the chooser has no keyboard focus"
 sleep 0.5
 shoot chooser-recent.png
 xdotool key Return
