@@ -14,7 +14,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
-#include <QSplitter>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>

@@ -12,7 +12,7 @@ shots=${2:-}
 [ -z "$shots" ] || { mkdir -p "$shots"; shots=$(realpath "$shots"); }
 
 missing=()
-for tool in Xvfb xdotool timeout; do
+for tool in Xvfb xdotool xprop timeout; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 [ -z "$shots" ] || command -v import >/dev/null || missing+=(import)
@@ -49,12 +49,25 @@ within() {
   return 1
 }
 visible() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
+# The message box and the main window share the title; Qt marks the box as a dialog.
+windows_of_kind() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '^Quorvel$' 2>/dev/null); do
+    if xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+      [ "$1" = box ] && echo "$id"
+    else
+      [ "$1" = main ] && echo "$id"
+    fi
+  done
+}
+box_up() { [ -n "$(windows_of_kind box)" ]; }
+main_up() { [ -n "$(windows_of_kind main)" ]; }
+box_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(windows_of_kind box | head -1)" ]; }
 hidden() { ! visible "$1"; }
 cwd_is() { [ "$(readlink "/proc/$quorvel/cwd")" = "$1" ]; }
 ended() { ! kill -0 "$quorvel" 2>/dev/null; }
 
 chooser='^Choose the Kingpin directory$'
-window='^Quorvel$'  # the main window, and the message box while no main window is there
 
 # Starts the program in DIR with the remaining arguments; its pid in $quorvel.
 start() {
@@ -137,17 +150,17 @@ start "$home"
 within 10 visible "$chooser" || fail "no chooser on a start from the home folder"
 shoot chooser.png
 choose "$games/not a game"
-within 10 visible "$window" || fail "no message box for a folder that is no game directory"
+within 10 box_up || fail "no message box for a folder that is no game directory"
 within 2 hidden "$chooser" || fail "the chooser stayed open under the message box"
 shoot refused.png
 cwd_is "$home" || fail "a refused folder was entered"
 [ ! -e "$home/.config" ] || fail "a refused folder was remembered"
-within 10 focused "$window" || fail "the message box has no keyboard focus"
+within 10 box_focused || fail "the message box has no keyboard focus"
 xdotool key Return
 within 10 visible "$chooser" || fail "no chooser again after the refusal"
 choose "$games/Kingpin One"
 within 10 cwd_is "$games/Kingpin One" || fail "the chosen directory was not entered"
-within 10 visible "$window" || fail "no main window on the chosen directory"
+within 10 main_up || fail "no main window on the chosen directory"
 hidden "$chooser" || fail "the chooser stayed open beside the main window"
 sleep 0.5
 shoot window.png
@@ -161,7 +174,7 @@ for dir in "$games/K2" "$games/Kingpin über"; do
   start "$home"
   choose "$dir"
   within 10 cwd_is "$dir" || fail "$dir was not entered"
-  within 10 visible "$window" || fail "no main window on $dir"
+  within 10 main_up || fail "no main window on $dir"
   stop
 done
 printf '%s\n' "$games/Kingpin über" "$games/K2" "$games/Kingpin One" >"$work/expected"
@@ -177,7 +190,7 @@ sleep 0.5
 shoot chooser-recent.png
 xdotool key Return
 within 10 cwd_is "$games/Kingpin über" || fail "the chooser did not start in the last choice"
-within 10 visible "$window" || fail "no main window on the last choice"
+within 10 main_up || fail "no main window on the last choice"
 stop
 cmp -s "$recent" "$work/expected" || fail "choosing the newest again changed the order"
 echo "ok: the chooser starts in the last directory chosen"
@@ -199,13 +212,29 @@ rm -r "$games/K2"
 start "$home"
 choose "$games/Kingpin One"
 within 10 cwd_is "$games/Kingpin One" || fail "the chosen directory was not entered"
-within 10 visible "$window" || fail "no main window"
+within 10 main_up || fail "no main window"
 stop
 printf '%s\n' "$games/Kingpin One" "$games/Kingpin über" >"$work/expected"
 cmp -s "$recent" "$work/expected" || fail "recent with a gone directory: $(cat "$recent")"
 echo "ok: a gone directory is dropped"
 
-# 6. No chooser when started in a game directory or with a directory named.
+# 6. A list that cannot be written: the player is told, and the window opens all the same.
+chmod a-w "$recent"
+cp -p "$recent" "$work/before"
+start "$home"
+choose "$games/Kingpin über"
+within 10 box_up || fail "no message box when the recent file cannot be written"
+within 10 cwd_is "$games/Kingpin über" || fail "the chosen directory was not entered"
+main_up && fail "the main window opened before the message was read"
+within 10 box_focused || fail "the message box has no keyboard focus"
+xdotool key Return
+within 10 main_up || fail "no main window after the message"
+stop
+cmp -s "$recent" "$work/before" || fail "a read-only recent file was changed"
+chmod u+w "$recent"
+echo "ok: a recent file that cannot be written is reported, and the window opens"
+
+# 7. No chooser when started in a game directory or with a directory named.
 cp -p "$recent" "$work/before"
 for way in inside named; do
   if [ "$way" = inside ]; then
@@ -215,7 +244,7 @@ for way in inside named; do
     start "$home" "$games/not a game"
     target="$games/not a game"
   fi
-  within 10 visible "$window" || fail "no main window on a start $way"
+  within 10 main_up || fail "no main window on a start $way"
   within 2 cwd_is "$target" || fail "a start $way is not in $target"
   sleep 0.5
   hidden "$chooser" || fail "a chooser on a start $way"
