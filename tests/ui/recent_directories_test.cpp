@@ -85,30 +85,38 @@ TEST(RecentDirectories, TheChosenGoesFirstAndTheOldestOut) {
     }
 }
 
+// A name beyond ASCII, in the system's own bytes: UTF-8 on POSIX. On Windows the narrow path
+// functions of the C++ library and the file system disagree about such bytes; ASCII there.
+#ifdef _WIN32
+constexpr const char* kFourth = "Kingpin four";
+#else
+constexpr const char* kFourth = "Kingpin Über";
+#endif
+
 TEST(RecentDirectories, SavedWholeAndReadBackWithoutTheGoneOnes) {
     test::GameDir dir;
-    for (const char* name : {"one", "two", "three", "Kingpin Über"})
+    for (const char* name : {"one", "two", "three", kFourth})
         fs::create_directory(dir / name);
     const std::string file = (dir / "config" / "quorvel" / "recent").string();
     EXPECT_EQ(loadRecentDirectories(file), Strings());
     EXPECT_FALSE(fs::exists(dir / "config"));  // reading makes nothing
 
     Strings recent;
-    for (const char* name : {"one", "two", "three", "Kingpin Über"}) {
+    for (const char* name : {"one", "two", "three", kFourth}) {
         recent = withChosenDirectory(loadRecentDirectories(file), (dir / name).string());
         saveRecentDirectories(file, recent);
     }
     const auto at = [&](const char* name) { return (dir / name).string(); };
     EXPECT_EQ(dir.read("config/quorvel/recent"),
-              at("Kingpin Über") + "\n" + at("three") + "\n" + at("two") + "\n" + at("one") + "\n");
+              at(kFourth) + "\n" + at("three") + "\n" + at("two") + "\n" + at("one") + "\n");
     EXPECT_EQ(loadRecentDirectories(file),
-              Strings({at("Kingpin Über"), at("three"), at("two"), at("one")}));
+              Strings({at(kFourth), at("three"), at("two"), at("one")}));
 
     fs::remove(dir / "two");
     dir.write("three-as-file", "");
     fs::remove(dir / "three");
     fs::rename(dir / "three-as-file", dir / "three");  // a file where the folder was is gone too
-    EXPECT_EQ(loadRecentDirectories(file), Strings({at("Kingpin Über"), at("one")}));
+    EXPECT_EQ(loadRecentDirectories(file), Strings({at(kFourth), at("one")}));
     EXPECT_EQ(loadRecentDirectories(""), Strings());
 }
 
