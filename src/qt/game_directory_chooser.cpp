@@ -16,7 +16,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -66,17 +65,18 @@ void offer(QFileDialog& dialog, const std::vector<std::string>& recent) {
 
 // Qt's own chooser keeps a history of its own among the user's settings (QtProject.conf) and
 // writes it whenever it closes, Cancel included. The program keeps its list in the recent file
-// and writes nothing on Cancel, so while the chooser lives Qt's settings go to a folder of their
-// own, removed afterwards.
+// and writes nothing on Cancel, so while the chooser lives Qt's settings point below /dev/null,
+// where no folder can be made, whoever runs the program: Qt reads nothing there and its write
+// fails quietly, leaving nothing behind even when the program is stopped meanwhile. (Windows
+// keeps these settings in the registry, which this does not reach.)
+#ifdef _WIN32
+struct QtSettingsSetAside {};
+#else
 class QtSettingsSetAside {
 public:
-    QtSettingsSetAside() {
-        if (folder_.isValid())
-            pointAt(folder_.path());
-    }
+    QtSettingsSetAside() { pointAt(QStringLiteral("/dev/null/quorvel")); }
     ~QtSettingsSetAside() {
-        if (folder_.isValid())
-            pointAt(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        pointAt(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     }
     QtSettingsSetAside(const QtSettingsSetAside&) = delete;
     QtSettingsSetAside& operator=(const QtSettingsSetAside&) = delete;
@@ -86,8 +86,8 @@ private:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
     }
-    QTemporaryDir folder_;
 };
+#endif
 
 // Qt's chooser sizes its sidebar and columns for the font it was built with; a desktop theme's
 // font, set once the loop runs, and longer folder names than "Computer" would be cut. So they are
@@ -162,7 +162,7 @@ bool chooseGameDirectory(const std::string& recentFile) {
         // The chooser still works without the list; the player learns why it is empty.
         tell(nullptr, error.what());
     }
-    const QtSettingsSetAside qtSettings;
+    const QtSettingsSetAside qtSettings{};
     QFileDialog dialog(nullptr, QStringLiteral("Choose the Kingpin directory"),
                        recent.empty() ? QDir::homePath() : fromNative(recent.front()));
     dialog.setFileMode(QFileDialog::Directory);
