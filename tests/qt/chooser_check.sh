@@ -12,7 +12,7 @@ shots=${2:-}
 [ -z "$shots" ] || { mkdir -p "$shots"; shots=$(realpath "$shots"); }
 
 missing=()
-for tool in Xvfb xdotool xprop timeout; do
+for tool in Xvfb xdotool xprop dbus-daemon; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 [ -z "$shots" ] || command -v import >/dev/null || missing+=(import)
@@ -142,6 +142,13 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$work/
 pids+=($!)
 within 8 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(head -1 "$work/display")
+# A session bus of its own, as a desktop has: without one D-Bus would start one on first use and
+# note it under ~/.dbus, which says nothing about what Quorvel writes.
+dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
+pids+=($!)
+within 4 test -s "$work/bus" || fail "the D-Bus session bus did not start"
+DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+export DBUS_SESSION_BUS_ADDRESS
 recent=$home/.config/quorvel/recent
 
 # 1. From the home folder: the chooser, a folder refused with its reason, the chooser again,
@@ -200,6 +207,8 @@ cp -p "$recent" "$work/before"
 start "$home"
 cancel
 cmp -s "$recent" "$work/before" || fail "Cancel changed the recent file"
+[ "$(cd "$home" && find . | sort)" = "$(printf '%s\n' . ./.config ./.config/quorvel ./.config/quorvel/recent)" ] ||
+  fail "the home holds more than the recent file: $(cd "$home" && find . | sort | tr '\n' ' ')"
 [ "$(stat -c %Y.%y "$recent")" = "$(stat -c %Y.%y "$work/before")" ] || fail "Cancel rewrote it"
 mkdir "$work/fresh"
 HOME=$work/fresh start "$work/fresh"
