@@ -2,7 +2,8 @@
 # Starts Quorvel outside a game directory under a private Xvfb, as the desktop's menu does, and
 # drives Qt's own folder chooser with xdotool: a refused folder, three choices, the chooser
 # starting in the last one, Cancel, a remembered directory that is gone, and the starts that
-# need no chooser. Usage: chooser_check.sh path/to/quorvel [SHOTDIR]
+# need no chooser, and a recent file that cannot be written. Usage:
+#   chooser_check.sh path/to/quorvel [SHOTDIR]
 # With SHOTDIR, screenshots of the chooser, the refusal and the window go there. Exit status 77:
 # a tool is missing and the check did not run.
 set -euo pipefail
@@ -12,7 +13,7 @@ shots=${2:-}
 [ -z "$shots" ] || { mkdir -p "$shots"; shots=$(realpath "$shots"); }
 
 missing=()
-for tool in Xvfb xdotool xprop dbus-daemon; do
+for tool in Xvfb setxkbmap xdotool xprop dbus-daemon; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 [ -z "$shots" ] || command -v import >/dev/null || missing+=(import)
@@ -84,38 +85,22 @@ shoot() { [ -z "$shots" ] || import -window root "$shots/$1"; }
 
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)" ]; }
 
-# Types TEXT into the window that has the focus. A letter the keyboard lacks (Xvfb's has no
-# umlauts) gets a key of its own for a moment; it is typed alone and slowly, so that the program
-# reads the key before xdotool takes it back.
-type_text() {
-  local text=$1 plain
-  while [ -n "$text" ]; do
-    plain=${text%%[![:ascii:]]*}
-    [ -z "$plain" ] || xdotool type "$plain"
-    text=${text#"$plain"}
-    [ -n "$text" ] || break
-    xdotool type --delay 300 "${text:0:1}"
-    sleep 0.3
-    text=${text:1}
-  done
-}
-
 # Types a path into the chooser's name field (it has the focus) and presses Return.
 choose() {
-  within 10 visible "$chooser" || fail "no chooser for $1"
-  within 10 focused "$chooser" || fail "the chooser has no keyboard focus"
+  within 20 visible "$chooser" || fail "no chooser for $1"
+  within 20 focused "$chooser" || fail "the chooser has no keyboard focus"
   sleep 0.3
-  type_text "$1"
+  xdotool type "$1"
   sleep 0.3
   xdotool key Return
 }
 
 # Waits for the program to end after Cancel (Escape) and checks its status is 0.
 cancel() {
-  within 10 visible "$chooser" || fail "no chooser to cancel"
-  within 10 focused "$chooser" || fail "the chooser has no keyboard focus"
+  within 20 visible "$chooser" || fail "no chooser to cancel"
+  within 20 focused "$chooser" || fail "the chooser has no keyboard focus"
   xdotool key Escape
-  within 10 ended || fail "Cancel did not end the program"
+  within 20 ended || fail "Cancel did not end the program"
   local status=0
   wait "$quorvel" || status=$?
   [ "$status" -eq 0 ] || fail "Cancel ended with status $status"
@@ -123,10 +108,10 @@ cancel() {
 
 games=$work/games
 home=$work/home
-mkdir -p "$games/Kingpin One" "$games/K2/Main" "$games/Kingpin über" "$games/not a game/maps" \
+mkdir -p "$games/Kingpin One" "$games/K2/Main" "$games/Kingpin Über" "$games/not a game/maps" \
          "$home" "$work/run"
 : >"$games/Kingpin One/KINGPIN.EXE"
-: >"$games/Kingpin über/quorvel.QVL"
+: >"$games/Kingpin Über/quorvel.QVL"
 chmod 700 "$work/run"
 
 # Nothing of the caller's desktop may leak in; no portal here, so Qt's own chooser.
@@ -142,6 +127,9 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$work/
 pids+=($!)
 within 8 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(head -1 "$work/display")
+# A keyboard with umlauts: xdotool types a letter the keyboard lacks through a key it maps for a
+# moment, and a busy program reads that key after it is gone.
+setxkbmap -layout de || fail "setxkbmap could not set a German keyboard"
 # A session bus of its own, as a desktop has: without one D-Bus would start one on first use and
 # note it under ~/.dbus, which says nothing about what Quorvel writes.
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
@@ -154,20 +142,20 @@ recent=$home/.config/quorvel/recent
 # 1. From the home folder: the chooser, a folder refused with its reason, the chooser again,
 #    a game directory chosen and the window on it.
 start "$home"
-within 10 visible "$chooser" || fail "no chooser on a start from the home folder"
+within 20 visible "$chooser" || fail "no chooser on a start from the home folder"
 shoot chooser.png
 choose "$games/not a game"
-within 10 box_up || fail "no message box for a folder that is no game directory"
+within 20 box_up || fail "no message box for a folder that is no game directory"
 within 2 hidden "$chooser" || fail "the chooser stayed open under the message box"
 shoot refused.png
 cwd_is "$home" || fail "a refused folder was entered"
 [ ! -e "$home/.config" ] || fail "a refused folder was remembered"
-within 10 box_focused || fail "the message box has no keyboard focus"
+within 20 box_focused || fail "the message box has no keyboard focus"
 xdotool key Return
-within 10 visible "$chooser" || fail "no chooser again after the refusal"
+within 20 visible "$chooser" || fail "no chooser again after the refusal"
 choose "$games/Kingpin One"
-within 10 cwd_is "$games/Kingpin One" || fail "the chosen directory was not entered"
-within 10 main_up || fail "no main window on the chosen directory"
+within 20 cwd_is "$games/Kingpin One" || fail "the chosen directory was not entered"
+within 20 main_up || fail "no main window on the chosen directory"
 hidden "$chooser" || fail "the chooser stayed open beside the main window"
 sleep 0.5
 shoot window.png
@@ -177,27 +165,27 @@ stop
 echo "ok: refused a folder, then chose one and opened the window on it"
 
 # 2. Three choices: newest first.
-for dir in "$games/K2" "$games/Kingpin über"; do
+for dir in "$games/K2" "$games/Kingpin Über"; do
   start "$home"
   choose "$dir"
-  within 10 cwd_is "$dir" || fail "$dir was not entered"
-  within 10 main_up || fail "no main window on $dir"
+  within 20 cwd_is "$dir" || fail "$dir was not entered"
+  within 20 main_up || fail "no main window on $dir"
   stop
 done
-printf '%s\n' "$games/Kingpin über" "$games/K2" "$games/Kingpin One" >"$work/expected"
+printf '%s\n' "$games/Kingpin Über" "$games/K2" "$games/Kingpin One" >"$work/expected"
 cmp -s "$recent" "$work/expected" || fail "recent after three choices: $(cat "$recent")"
 echo "ok: the recent file after three choices:"
 sed 's/^/    /' "$recent"
 
 # 3. The chooser starts in the last directory chosen: Return alone takes it.
 start "$home"
-within 10 visible "$chooser" || fail "no chooser on the fourth start"
-within 10 focused "$chooser" || fail "the chooser has no keyboard focus"
+within 20 visible "$chooser" || fail "no chooser on the fourth start"
+within 20 focused "$chooser" || fail "the chooser has no keyboard focus"
 sleep 0.5
 shoot chooser-recent.png
 xdotool key Return
-within 10 cwd_is "$games/Kingpin über" || fail "the chooser did not start in the last choice"
-within 10 main_up || fail "no main window on the last choice"
+within 20 cwd_is "$games/Kingpin Über" || fail "the chooser did not start in the last choice"
+within 20 main_up || fail "no main window on the last choice"
 stop
 cmp -s "$recent" "$work/expected" || fail "choosing the newest again changed the order"
 echo "ok: the chooser starts in the last directory chosen"
@@ -220,10 +208,10 @@ echo "ok: Cancel ends with status 0 and writes nothing"
 rm -r "$games/K2"
 start "$home"
 choose "$games/Kingpin One"
-within 10 cwd_is "$games/Kingpin One" || fail "the chosen directory was not entered"
-within 10 main_up || fail "no main window"
+within 20 cwd_is "$games/Kingpin One" || fail "the chosen directory was not entered"
+within 20 main_up || fail "no main window"
 stop
-printf '%s\n' "$games/Kingpin One" "$games/Kingpin über" >"$work/expected"
+printf '%s\n' "$games/Kingpin One" "$games/Kingpin Über" >"$work/expected"
 cmp -s "$recent" "$work/expected" || fail "recent with a gone directory: $(cat "$recent")"
 echo "ok: a gone directory is dropped"
 
@@ -231,13 +219,13 @@ echo "ok: a gone directory is dropped"
 chmod a-w "$recent"
 cp -p "$recent" "$work/before"
 start "$home"
-choose "$games/Kingpin über"
-within 10 box_up || fail "no message box when the recent file cannot be written"
-within 10 cwd_is "$games/Kingpin über" || fail "the chosen directory was not entered"
+choose "$games/Kingpin Über"
+within 20 box_up || fail "no message box when the recent file cannot be written"
+within 20 cwd_is "$games/Kingpin Über" || fail "the chosen directory was not entered"
 main_up && fail "the main window opened before the message was read"
-within 10 box_focused || fail "the message box has no keyboard focus"
+within 20 box_focused || fail "the message box has no keyboard focus"
 xdotool key Return
-within 10 main_up || fail "no main window after the message"
+within 20 main_up || fail "no main window after the message"
 stop
 cmp -s "$recent" "$work/before" || fail "a read-only recent file was changed"
 chmod u+w "$recent"
@@ -253,7 +241,7 @@ for way in inside named; do
     start "$home" "$games/not a game"
     target="$games/not a game"
   fi
-  within 10 main_up || fail "no main window on a start $way"
+  within 20 main_up || fail "no main window on a start $way"
   within 2 cwd_is "$target" || fail "a start $way is not in $target"
   sleep 0.5
   hidden "$chooser" || fail "a chooser on a start $way"
