@@ -13,4 +13,5 @@ mkdir -p "$demo/kraze/bots" "$demo/cnbot/botdef"
   [ -e "$demo/$file" ] || sed 's/$/\r/' "$root/scripts/demo-game/$file" >"$demo/$file"
 done
 cd "$demo"
-exec "$root/build/quorvel"
+# Named, as it holds none of the game's own files: started in it alone, Quorvel would ask for one.
+exec "$root/build/quorvel" "$demo"

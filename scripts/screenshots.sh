@@ -59,7 +59,8 @@ CONF
   prefix=dark-
 fi
 xdotool mousemove 1000 740  # off the window until a picture wants a hint in the strip
-(cd /tmp/qdemo && exec "$program") >"$work/program.log" 2>&1 &
+# Named, as it holds none of the game's own files: started in it alone, Quorvel would ask for one.
+(cd /tmp/qdemo && exec "$program" /tmp/qdemo) >"$work/program.log" 2>&1 &
 pids+=($!)
 window=
 for _ in $(seq 100); do

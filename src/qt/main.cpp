@@ -12,10 +12,12 @@
 #include "platform/current_dir.h"
 #include "platform/shell.h"
 #include "platform/wine_start.h"
+#include "qt/game_directory_chooser.h"
 #include "qt/session.h"
 #include "qt/start_watcher.h"
 #include "ui/command_line.h"
 #include "ui/desktop_entry.h"
+#include "ui/game_directory.h"
 
 namespace {
 
@@ -81,6 +83,10 @@ int main(int argc, char** argv) {
     int qtArgc = static_cast<int>(qtStrings.size());
     QApplication application(qtArgc, qtArgv.data());
     quorvel::qt::prepareApplication();
+    // Started from the desktop's menu, the current directory is seldom the game's: ask for it.
+    if (line.gameDir.empty() && !quorvel::isGameDirectory(".") &&
+        !quorvel::qt::chooseGameDirectory(quorvel::qt::recentDirectoriesFileOfUser()))
+        return EXIT_SUCCESS;
     quorvel::PendingStarts pendingStarts;
     const auto shell = quorvel::makeSystemShell(&pendingStarts);
     quorvel::qt::Session session(*shell, quorvel::qt::buildContacts());

@@ -106,7 +106,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 std::string helpText() {
     return "Usage: quorvel [OPTION]... [DIR]\n"
            "Sets up and starts a local Kingpin match against KrazeBOT or ColdNightBOT bots.\n"
-           "DIR is the Kingpin game directory; without it, the current directory is.\n"
+           "DIR is the Kingpin game directory; without it, the current directory is, unless\n"
+           "it holds none of the game's files: then a folder chooser asks for it.\n"
            "\n"
            "  -h, --help           show this help and exit\n"
            "  -v, --version        show the version and exit\n"
