@@ -16,4 +16,8 @@ std::string utf8FromWindows1252(std::string_view bytes);
 // byte that is not valid UTF-8. `exact`, when given, is set to whether nothing was replaced.
 std::string windows1252FromUtf8(std::string_view text, bool* exact = nullptr);
 
+// The lower-case form of a Windows-1252 letter (the ASCII ones, the Latin-1 ones but the
+// multiplication sign, and the five of the 0x80 row that have a capital); any other byte as it is.
+char lowerWindows1252(char c);
+
 }  // namespace quorvel
