@@ -238,5 +238,44 @@ TEST_F(Setups, ADamagedSetupShowsTheSettingsFilesMessage) {
     EXPECT_EQ(form().settings.MaxClients, 16) << "the key's default, as at start";
 }
 
+// Screen readers read the submenus from the menus' accessible trees: each opening's setups,
+// the second opening as the first, and the dialog's field by its name.
+TEST_F(Setups, ScreenReadersReadTheSubmenusAtEveryOpeningAndTheNamedField) {
+    const auto namesRead = [](QMenu& submenu) {
+        QStringList names;
+        QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&submenu);
+        for (int i = 0; i < tree->childCount(); ++i) {
+            QAccessibleInterface* item = tree->child(i);
+            if (item->role() == QAccessible::MenuItem)
+                names.append(item->text(QAccessible::Name) +
+                             (item->state().disabled ? QStringLiteral(" (greyed)") : QString()));
+        }
+        return names;
+    };
+    open(menu("SetupsMenu"));
+    EXPECT_EQ(namesRead(menu("SetupsMenu")), QStringList{"No setups saved (greyed)"});
+    menu("SetupsMenu").close();
+    dir.write("setups/Rock & Roll.qvl", "");
+    dir.write("setups/duel.qvl", "");
+    for (int opening = 0; opening < 2; ++opening) {
+        open(menu("SetupsMenu"));
+        EXPECT_EQ(namesRead(menu("SetupsMenu")),
+                  (QStringList{"duel", "Rock & Roll", "Delete setup"}))
+            << "opening " << opening;
+        open(menu("DeleteSetupMenu"));
+        EXPECT_EQ(namesRead(menu("DeleteSetupMenu")), (QStringList{"duel", "Rock & Roll"}));
+        menu("DeleteSetupMenu").close();
+        menu("SetupsMenu").close();
+    }
+    QString fieldName;
+    const ModalWatch forDialog(QStringLiteral("SaveSetupDialog"), [&](QWidget& dialog) {
+        fieldName = QAccessible::queryAccessibleInterface(dialog.findChild<QLineEdit*>("SetupName"))
+                        ->text(QAccessible::Name);
+        static_cast<QDialog&>(dialog).reject();
+    });
+    action("SaveSetupAs").trigger();
+    EXPECT_EQ(fieldName, QStringLiteral("Setup name"));
+}
+
 }  // namespace
 }  // namespace quorvel::qt::test
