@@ -34,9 +34,12 @@ void TForm1::returnToCreatedState() {
 
 void TForm1::LoadSetup(const std::string& name) {
     const std::string file = setupFileName(name);
-    // Chosen from a list read earlier: a file gone since then is said so, not loaded as defaults.
+    // Chosen from a list read earlier: a file gone since then, or one that cannot be read, is
+    // said so with the load's own message before anything changes, so the window's values are
+    // not traded for defaults.
     if (!fileExists(file))
         throw AppError("Cannot open file " + file);
+    static_cast<void>(readWholeFile(file));
     returnToCreatedState();
     auto controls = settingsControls();
     LoadSettingsFile(

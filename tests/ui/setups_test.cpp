@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -143,6 +147,15 @@ TEST(SetupLoad, AMissingOrUnreadableSetupSaysSoAndChangesNothing) {
     const std::string before = snapshot(h.form);
     h.program.app.dispatch([&] { h.form.LoadSetup("gone"); });
     h.program.app.dispatch([&] { h.form.LoadSetup("folder"); });
+#ifndef _WIN32
+    // A file that is there but is no regular file: the load would refuse it and go on with
+    // every default, trading the window's values for them.
+    ASSERT_EQ(::mkfifo((dir / "setups/pipe.qvl").c_str(), 0600), 0);
+    h.program.app.dispatch([&] { h.form.LoadSetup("pipe"); });
+    ASSERT_EQ(h.view.errors.size(), 3U);
+    EXPECT_EQ(h.view.errors.back(), "Cannot open file setups/pipe.qvl.");
+    h.view.errors.pop_back();
+#endif
     const std::string sep = fs::path("/").make_preferred().string();
     EXPECT_EQ(h.view.errors,
               (std::vector<std::string>{"Cannot open file setups" + sep + "gone.qvl.",
