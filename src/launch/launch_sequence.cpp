@@ -12,19 +12,6 @@ namespace quorvel {
 
 namespace {
 
-// The fields a launch always takes fresh from their controls, whatever their handlers last did.
-void refreshFromControls(const LaunchControls& controls, LaunchSettings& settings) {
-    settings.Hostname = controls.HostnameSetup.text();
-    settings.MaxClients = controls.MaxClientsSetup.value();
-    settings.LMSTime = controls.LMSTimeWahl.value();
-    settings.LMSFrag = controls.LMSFragWahl.value();
-    settings.DMTime = controls.DMTimeWahl.value();
-    settings.BotSkill = controls.BotSkillSetup.value();
-    settings.PlayerName = controls.PlayerNameSetup.text();
-    const std::string& map = controls.MapWahl.text();
-    settings.Map = map.empty() ? std::string("kpdm1") : map;
-}
-
 // Writes the script inside the bot directory and comes back to the directory that was current
 // (the game directory) by its full path, also when a step fails, so a bot directory given as a
 // path, or a failed write, never leaves later relative paths resolving somewhere else.
@@ -39,6 +26,18 @@ void writeScriptInBotDirectory(const LaunchSettings& settings) {
 }
 
 }  // namespace
+
+void refreshFromControls(const LaunchControls& controls, LaunchSettings& settings) {
+    settings.Hostname = controls.HostnameSetup.text();
+    settings.MaxClients = controls.MaxClientsSetup.value();
+    settings.LMSTime = controls.LMSTimeWahl.value();
+    settings.LMSFrag = controls.LMSFragWahl.value();
+    settings.DMTime = controls.DMTimeWahl.value();
+    settings.BotSkill = controls.BotSkillSetup.value();
+    settings.PlayerName = controls.PlayerNameSetup.text();
+    const std::string& map = controls.MapWahl.text();
+    settings.Map = map.empty() ? std::string("kpdm1") : map;
+}
 
 void runLaunch(LaunchControls& controls, LaunchSettings& settings, Shell& shell,
                const std::function<void()>& saveSettings) {

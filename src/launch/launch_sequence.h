@@ -23,6 +23,10 @@ struct LaunchControls {
     forms::CheckBox& Launch;
 };
 
+// The Launch refresh, the sequence's first step: the fields a launch always takes fresh from their
+// controls, whatever their handlers last did.
+void refreshFromControls(const LaunchControls& controls, LaunchSettings& settings);
+
 // The whole Launch sequence. `saveSettings` is the settings save, run in the game directory when
 // SaveSettings is 1. Returns to the game directory whatever happens. Throws AppError.
 void runLaunch(LaunchControls& controls, LaunchSettings& settings, Shell& shell,

@@ -17,24 +17,6 @@ namespace quorvel {
 
 namespace {
 
-// Windows-1252 letters in one case: the ASCII ones, the Latin-1 ones (but the multiplication sign)
-// and the five of the 0x80 row that have a capital.
-char lowerWindows1252(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
-        return static_cast<char>(u + 0x20);
-    switch (u) {
-        case 0x8A:  // S caron
-        case 0x8C:  // OE
-        case 0x8E:  // Z caron
-            return static_cast<char>(u + 0x10);
-        case 0x9F:  // Y diaeresis
-            return static_cast<char>(0xFF);
-        default:
-            return c;
-    }
-}
-
 char lowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
 }

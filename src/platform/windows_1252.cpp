@@ -85,6 +85,22 @@ std::int32_t decodeUtf8(std::string_view text, std::size_t at, std::size_t& leng
 
 }  // namespace
 
+char lowerWindows1252(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
+        return static_cast<char>(u + 0x20);
+    switch (u) {
+        case 0x8A:  // S caron
+        case 0x8C:  // OE
+        case 0x8E:  // Z caron
+            return static_cast<char>(u + 0x10);
+        case 0x9F:  // Y diaeresis
+            return static_cast<char>(0xFF);
+        default:
+            return c;
+    }
+}
+
 std::string utf8FromWindows1252(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

@@ -12,6 +12,10 @@ namespace quorvel {
 // every byte text has a UTF-8 form and comes back unchanged.
 std::string utf8FromWindows1252(std::string_view bytes);
 
+// The lower-case form of a Windows-1252 letter (the ASCII ones, the Latin-1 ones but the
+// multiplication sign, and the five of the 0x80 row that have a capital); any other byte as it is.
+char lowerWindows1252(char c);
+
 // The Windows-1252 form of UTF-8 text, with "?" for each character that has none and for each
 // byte that is not valid UTF-8. `exact`, when given, is set to whether nothing was replaced.
 std::string windows1252FromUtf8(std::string_view text, bool* exact = nullptr);

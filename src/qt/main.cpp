@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/current_dir.h"
+#include "platform/paths.h"
 #include "platform/shell.h"
 #include "platform/wine_start.h"
 #include "qt/game_directory_chooser.h"
@@ -18,6 +19,7 @@
 #include "ui/command_line.h"
 #include "ui/desktop_entry.h"
 #include "ui/game_directory.h"
+#include "ui/setup_option.h"
 
 namespace {
 
@@ -50,13 +52,20 @@ int main(int argc, char** argv) {
         if (!why.empty())
             return refuse(why, quorvel::kExitUsage);
     }
+    quorvel::CommandLineSetup setup;
+    if (line.setupGiven) {
+        setup = quorvel::findCommandLineSetup(line.setup);
+        if (!setup.error.empty())
+            return refuse(setup.error, quorvel::kExitUsage);
+    }
     if (line.action == CommandLine::Action::DesktopEntry) {
         try {
             // The menu entry names the directory by its bytes on disk, not by the program's
             // Windows-1252 text of it.
             const std::string file = quorvel::writeDesktopEntry(
                 quorvel::applicationsFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")),
-                std::filesystem::current_path().string(), quorvel::runningExecutable(argv[0]));
+                std::filesystem::current_path().string(), quorvel::runningExecutable(argv[0]),
+                quorvel::nativeArgument(setup.name));
             std::cout << "Menu entry written: " << file << '\n';
             return EXIT_SUCCESS;
         } catch (const std::exception& error) {
@@ -90,6 +99,8 @@ int main(int argc, char** argv) {
     quorvel::PendingStarts pendingStarts;
     const auto shell = quorvel::makeSystemShell(&pendingStarts);
     quorvel::qt::Session session(*shell, quorvel::qt::buildContacts());
+    if (line.setupGiven)
+        session.program.app.dispatch([&] { session.program.Form1->LoadSetup(setup.name); });
     const quorvel::qt::StartWatcher startWatcher(session.program.app, pendingStarts);
     session.showMainWindow();
     return QApplication::exec();

@@ -7,6 +7,7 @@
 #include "qt/icon.h"
 #include "qt/launch_menu.h"
 #include "qt/look.h"
+#include "qt/setup_menu.h"
 
 namespace quorvel::qt {
 
@@ -25,6 +26,8 @@ Session::Session(Shell& shell, const AboutContacts& contacts)
       windows(program.app, {program.Form1.get(), program.Form2.get()}) {
     view.setWindows(&windows);
     installLaunchMenu(*windows.widgetOf(program.Form1->Button1), program.app, *program.Form1);
+    addSetupItems(*windows.widgetOf(program.Form1->Button1), mainWindow(), program.app,
+                  *program.Form1);
 }
 
 Session::~Session() {

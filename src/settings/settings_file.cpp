@@ -50,10 +50,10 @@ constexpr SettingKey kHand{kPlayerSection, "Hand", "0"};
 constexpr SettingKey kCrosshair{kPlayerSection, "Crosshair", "1"};
 constexpr SettingKey kMap{kMapSection, "Map", "kpdm1"};
 
-IniFile readSettingsCopy() {
-    if (!fileExists(kSettingsFileName))
+IniFile readSettingsCopy(const std::string& fileName) {
+    if (!fileExists(fileName))
         return IniFile{};
-    return IniFile::parse(readWholeFile(kSettingsFileName));
+    return IniFile::parse(readWholeFile(fileName));
 }
 
 // A numeric key as read: the text that counts (the default's when the stored one is not an
@@ -112,10 +112,11 @@ std::optional<std::size_t> storedChoice(std::string_view text, std::size_t count
 }  // namespace
 
 void LoadSettingsFile(SettingsControls& controls, LaunchSettings& settings,
-                      const std::function<void(const AppError&)>& report) {
+                      const std::function<void(const AppError&)>& report,
+                      const std::string& fileName) {
     IniFile file;
     try {
-        file = readSettingsCopy();
+        file = readSettingsCopy(fileName);
     } catch (const AppError& error) {
         // An unreadable file loads as a missing one; the save reads it again first and fails
         // the same way, so the file is never overwritten.
@@ -184,8 +185,9 @@ void LoadSettingsFile(SettingsControls& controls, LaunchSettings& settings,
     }
 }
 
-void SaveSettingsFile(const SettingsControls& controls, const LaunchSettings& settings) {
-    IniFile file = readSettingsCopy();
+void SaveSettingsFile(const SettingsControls& controls, const LaunchSettings& settings,
+                      const std::string& fileName) {
+    IniFile file = readSettingsCopy(fileName);
 
     const auto writeText = [&file](const SettingKey& key, std::string_view value) {
         file.writeString(key.section, key.name, value);
@@ -218,7 +220,7 @@ void SaveSettingsFile(const SettingsControls& controls, const LaunchSettings& se
                          dmFlagSwitch->checked() ? "1" : "0");
     }
 
-    replaceWholeFile(kSettingsFileName, file.serialize());
+    replaceWholeFile(fileName, file.serialize());
 }
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include "forms/choice_controls.h"
 #include "forms/text_controls.h"
@@ -43,11 +44,14 @@ struct SettingsControls {
 // Reads the settings file of the current directory into `settings` and the controls, running the
 // handlers the control changes run. Errors on the way (an unreadable file, a value that is not an
 // integer text) are handed to `report` one by one and the load goes on with the key's default.
+// `fileName` is another file of the same form (a named setup), relative to the current directory.
 void LoadSettingsFile(SettingsControls& controls, LaunchSettings& settings,
-                      const std::function<void(const AppError&)>& report);
+                      const std::function<void(const AppError&)>& report,
+                      const std::string& fileName = kSettingsFileName);
 
 // Writes every setting into the settings file of the current directory, keeping what the program
 // does not own. Throws AppError.
-void SaveSettingsFile(const SettingsControls& controls, const LaunchSettings& settings);
+void SaveSettingsFile(const SettingsControls& controls, const LaunchSettings& settings,
+                      const std::string& fileName = kSettingsFileName);
 
 }  // namespace quorvel

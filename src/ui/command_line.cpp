@@ -70,6 +70,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             version = true;
         } else if (argument == "--desktop-entry") {
             desktopEntry = true;
+        } else if (argument == "--setup" || argument.starts_with("--setup=")) {
+            if (argument == "--setup") {
+                if (i + 1 == arguments.size())
+                    return refuse("option --setup needs a setup name");
+                result.setup = arguments[++i];
+            } else {
+                result.setup = argument.substr(std::string_view("--setup=").size());
+            }
+            result.setupGiven = true;
         } else {
             const std::string_view option = withoutDashes(argument);
             const std::string_view name = option.substr(0, option.find('='));
@@ -113,10 +122,12 @@ std::string helpText() {
            "  -v, --version        show the version and exit\n"
            "      --desktop-entry  add a menu entry that starts Quorvel in DIR (or the\n"
            "                       current directory) to the user's applications, and exit\n"
+           "      --setup NAME     start with the named setup NAME of the game directory\n"
+           "                       loaded; with --desktop-entry, the entry starts it\n"
            "\n"
            "Qt's options (-style NAME, -platform NAME, -reverse, ...) are passed on to Qt.\n"
            "Exit status: 0 when all went well, 1 without a graphical session, 2 for a wrong\n"
-           "option or a game directory that cannot be entered.\n";
+           "option, a game directory that cannot be entered or a setup it does not have.\n";
 }
 
 std::string versionText() {

@@ -14,6 +14,10 @@ struct CommandLine {
     std::string gameDir;
     // Why the command line was refused (UsageError only), one line without the program name.
     std::string error;
+    // The named setup to load after the settings file (--setup NAME), as given; setupGiven says
+    // whether the option was there.
+    std::string setup;
+    bool setupGiven = false;
     // The program name followed by every Qt option with its value, in the order given.
     std::vector<std::string> qtArguments;
     // A -platform option was among the Qt options.

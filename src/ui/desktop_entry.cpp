@@ -118,7 +118,8 @@ std::uint32_t fnv1a(std::string_view text) {
 
 }  // namespace
 
-std::string desktopEntryText(const std::string& gameDir, const std::string& executable) {
+std::string desktopEntryText(const std::string& gameDir, const std::string& executable,
+                             const std::string& setup) {
     if (!validUtf8(gameDir))
         throw AppError("the game directory's name is not UTF-8 text, which a menu entry needs");
     if (!validUtf8(executable))
@@ -126,10 +127,19 @@ std::string desktopEntryText(const std::string& gameDir, const std::string& exec
     const std::string name = fs::path(gameDir).filename().string();
     std::string text = "[Desktop Entry]\n";
     text += "Type=Application\n";
-    text += "Name=" + escapeValue("Quorvel: " + (name.empty() ? gameDir : name)) + "\n";
-    text += "Comment=" + escapeValue("Kingpin bot match launcher in " + gameDir) + "\n";
+    if (!validUtf8(setup))
+        throw AppError("the setup's name is not UTF-8 text, which a menu entry needs");
+    const std::string title = setup.empty() ? (name.empty() ? gameDir : name) : setup;
+    text += "Name=" + escapeValue("Quorvel: " + title) + "\n";
+    const std::string setupWords = setup.empty() ? std::string() : ", setup " + setup;
+    text +=
+        "Comment=" + escapeValue("Kingpin bot match launcher in " + gameDir + setupWords) + "\n";
     text += "Icon=quorvel\n";
-    text += "Exec=" + escapeValue(execArgument(executable) + " " + execArgument(gameDir)) + "\n";
+    const std::string setupOption =
+        setup.empty() ? std::string() : " --setup " + execArgument(setup);
+    text += "Exec=" +
+            escapeValue(execArgument(executable) + setupOption + " " + execArgument(gameDir)) +
+            "\n";
     text += "Path=" + escapeValue(gameDir) + "\n";
     text += "Terminal=false\n";
     text += "Categories=Game;ActionGame;\n";
@@ -145,23 +155,27 @@ std::string applicationsFolder(const char* xdgDataHome, const char* home) {
     throw AppError("neither XDG_DATA_HOME nor HOME is set, so there is no applications folder");
 }
 
-std::string desktopEntryFileName(const std::string& gameDir) {
+std::string desktopEntryFileName(const std::string& gameDir, const std::string& setup) {
     std::string stem;
-    for (const char c : fs::path(gameDir).filename().string()) {
+    const std::string words =
+        fs::path(gameDir).filename().string() + (setup.empty() ? std::string() : "-" + setup);
+    for (const char c : words) {
         const auto byte = static_cast<unsigned char>(c);
         const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
                            (byte >= '0' && byte <= '9') || c == '-' || c == '_';
         stem += plain ? c : '_';
     }
+    // A NUL cannot be in either name, so no directory and setup share the key of another pair.
+    const std::string key = setup.empty() ? gameDir : gameDir + std::string(1, '\0') + setup;
     char hash[9];
-    std::snprintf(hash, sizeof hash, "%08x", static_cast<unsigned>(fnv1a(gameDir)));
+    std::snprintf(hash, sizeof hash, "%08x", static_cast<unsigned>(fnv1a(key)));
     return "quorvel-" + (stem.empty() ? std::string() : stem + "-") + hash + ".desktop";
 }
 
 std::string writeDesktopEntry(const std::string& folder, const std::string& gameDir,
-                              const std::string& executable) {
-    const std::string text = desktopEntryText(gameDir, executable);
-    const fs::path file = fs::path(folder) / desktopEntryFileName(gameDir);
+                              const std::string& executable, const std::string& setup) {
+    const std::string text = desktopEntryText(gameDir, executable, setup);
+    const fs::path file = fs::path(folder) / desktopEntryFileName(gameDir, setup);
     std::error_code error;
     fs::create_directories(folder, error);
     if (error)

@@ -171,6 +171,15 @@ public:
     std::string launchCommandLine() const;
     void OpenScriptClick();
 
+    // Named setups, from the Launch button's menu and the command line; each throws AppError.
+    // SaveSetupAs brings the settings up to date as a Launch does first and writes what a Launch
+    // would save into the setup's file; it starts nothing and writes no script. LoadSetup loads a
+    // setup exactly as the settings file is loaded at start, from the state the controls are
+    // created in, and leaves the settings file alone.
+    void SaveSetupAs(const std::string& name);
+    void LoadSetup(const std::string& name);
+    void DeleteSetup(const std::string& name);
+
     // The switches in switch order (the settings file's and the presets' order).
     std::array<forms::CheckBox*, kSwitchCount> dmFlagSwitches() const;
 
@@ -182,6 +191,7 @@ public:
 
 private:
     void wireHandlers();
+    void returnToCreatedState();
 
     forms::Application& app_;
     Shell& shell_;

@@ -126,7 +126,7 @@ TEST_F(LaunchMenu, TheContextMenuOffersBothEntriesAndCopyPutsTheLineOnTheClipboa
     for (const auto reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         EXPECT_EQ(chooseFirstEntryOfMenu(button, reason),
-                  (QStringList{"Copy command line", "Open script"}));
+                  (QStringList{"Copy command line", "Open script", "Save setup as...", "Setups"}));
         EXPECT_EQ(toAnsi(QGuiApplication::clipboard()->text()), expected);
     }
     EXPECT_TRUE(shell.calls.empty()) << "copying starts nothing";

@@ -31,7 +31,8 @@ public:
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible())
+            // A question (Yes / No) is the test's own to answer.
+            if (box == nullptr || !box->isVisible() || box->button(QMessageBox::Ok) == nullptr)
                 return;
             titles.push_back(toAnsi(box->windowTitle()));
             texts.push_back(toAnsi(box->text()));
