@@ -1,13 +1,17 @@
 // The quorvel program itself, run as a user runs it: what each command-line form prints, its exit
 // status, and that the game directory given is where the running program sits.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -127,6 +131,156 @@ TEST(Program, AnswersWithoutADisplay) {
             EXPECT_TRUE(oneLine(outcome.err)) << shown << outcome.err;
         }
     }
+}
+
+// Platforms that draw on a display refuse to start without one with the same one-line message,
+// never with Qt's abort.
+TEST(Program, APlatformThatNeedsADisplayIsRefusedWithoutOne) {
+    struct Row {
+        Strings arguments;
+        Environment environment;
+        std::string errStart;
+    };
+    const std::string refused =
+        "quorvel: needs a graphical session, but the platform xcb needs "
+        "DISPLAY, which is not set;";
+    const Row rows[] = {
+        {{}, {{"QT_QPA_PLATFORM", "xcb"}}, refused},
+        {{"-platform", "xcb"}, {}, refused},
+        {{"-platform", "xcb"}, {{"QT_QPA_PLATFORM", "offscreen"}}, refused},
+        {{},
+         {{"QT_QPA_PLATFORM", "wayland"}, {"DISPLAY", ":0"}},
+         "quorvel: needs a graphical session, but the platform wayland needs WAYLAND_DISPLAY"},
+    };
+    test::GameDir dir;
+    for (const Row& row : rows) {
+        Environment environment = kNoDisplay;
+        for (const auto& [name, value] : row.environment)
+            environment[name] = value;
+        const Outcome outcome = run(row.arguments, environment);
+        const std::string shown = ::testing::PrintToString(row.arguments);
+        EXPECT_EQ(outcome.signal, 0) << shown << outcome.err;
+        EXPECT_EQ(outcome.status, 1) << shown << outcome.err;
+        EXPECT_TRUE(outcome.err.starts_with(row.errStart)) << shown << outcome.err;
+        EXPECT_TRUE(oneLine(outcome.err)) << shown << outcome.err;
+    }
+}
+
+// A private X server: Xvfb picks a free display itself and writes its number to a pipe, so runs
+// side by side never meet on one display. Stopped (and its socket and lock removed) at the end.
+class PrivateXvfb {
+public:
+    PrivateXvfb(int width, int height) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return;
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        const std::string fd = std::to_string(pipeEnds[1]);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(pipeEnds[0]);
+            if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
+                _exit(126);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-dpi",
+                   "96", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        std::string number;
+        pollfd ready{pipeEnds[0], POLLIN, 0};
+        while (pid_ > 0 && poll(&ready, 1, 20000) == 1) {
+            char c = 0;
+            if (read(pipeEnds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        close(pipeEnds[0]);
+        if (!number.empty())
+            display_ = ":" + number;
+    }
+    ~PrivateXvfb() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    PrivateXvfb(const PrivateXvfb&) = delete;
+    PrivateXvfb& operator=(const PrivateXvfb&) = delete;
+
+    // ":N", or "" when the server did not start.
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// What a program on a private X display needs besides it: a runtime folder of its own, and a
+// session bus address that leads nowhere, so that D-Bus does not start a bus of its own for the
+// display (one that would outlive the test and leave its address file in the home folder).
+Environment onDisplay(const std::string& display, const fs::path& scratch) {
+    fs::create_directories(scratch / "runtime");
+    fs::permissions(scratch / "runtime", fs::perms::owner_all);
+    return {{"DISPLAY", display},
+            {"WAYLAND_DISPLAY", std::nullopt},
+            {"QT_QPA_PLATFORM", std::nullopt},
+            {"XDG_RUNTIME_DIR", (scratch / "runtime").string()},
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (scratch / "no-bus").string()}};
+}
+
+// Runs the program until its main window is mapped; returns its pid (or -1 on failure, with the
+// reason in `why`). The window is found by its title, as a desktop finds it.
+pid_t startUntilWindow(const Strings& arguments, const Environment& environment,
+                       const fs::path& scratch, const std::string& display, std::string& window,
+                       std::string& why) {
+    const pid_t pid = start(arguments, environment, scratch);
+    const std::string search =
+        "DISPLAY=" + display + " xdotool search --onlyvisible --name '^Quorvel$' 2>/dev/null";
+    for (int i = 0; i < 400; ++i) {
+        int raw = 0;
+        if (waitpid(pid, &raw, WNOHANG) == pid) {
+            why = "ended early: " + readAll(scratch / "err");
+            return -1;
+        }
+        if (FILE* found = popen(search.c_str(), "r")) {
+            char line[64] = {};
+            const bool got = fgets(line, sizeof line, found) != nullptr;
+            pclose(found);
+            if (got) {
+                window = std::string(line).substr(0, std::string(line).find('\n'));
+                return pid;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    why = "no window: " + readAll(scratch / "err");
+    return pid;
+}
+
+bool haveTool(const char* name) {
+    return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Qt's -display option names an X display as DISPLAY does: the program opens its window there.
+TEST(Program, ADisplayOptionIsADisplay) {
+    if (!haveTool("Xvfb") || !haveTool("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    const PrivateXvfb server(640, 480);
+    ASSERT_NE(server.display(), "") << "Xvfb did not start";
+    test::GameDir dir;
+    const fs::path scratch = dir / "scratch";
+    fs::create_directory(scratch);
+    Environment environment = onDisplay(server.display(), scratch);
+    environment["DISPLAY"] = std::nullopt;
+    std::string window;
+    std::string why;
+    const pid_t pid = startUntilWindow({"-display", server.display()}, environment, scratch,
+                                       server.display(), window, why);
+    ASSERT_GT(pid, 0) << why;
+    EXPECT_NE(window, "") << why;
+    kill(pid, SIGTERM);
+    const Outcome outcome = finish(pid, scratch);
+    EXPECT_EQ(outcome.signal, SIGTERM) << outcome.err;
 }
 
 TEST(Program, ADirectoryThatCannotBeEnteredEndsWithStatusTwo) {
