@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Run:
             break;
     }
-    if (!line.gameDir.empty()) {
+    // An empty name is a directory that cannot be entered, not the current one.
+    if (line.gameDirGiven) {
         const std::string why = quorvel::enterGameDirectory(line.gameDir);
         if (!why.empty())
             return refuse(why, quorvel::kExitUsage);

@@ -95,8 +95,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (directories.size() > 1)
         return refuse("one game directory at most, got " + std::to_string(directories.size()));
-    if (!directories.empty())
+    if (!directories.empty()) {
         result.gameDir = directories.front();
+        result.gameDirGiven = true;
+    }
     if (help)
         result.action = CommandLine::Action::Help;
     else if (version)

@@ -10,8 +10,9 @@ namespace quorvel {
 struct CommandLine {
     enum class Action { Run, Help, Version, DesktopEntry, UsageError };
     Action action = Action::Run;
-    // The directory given on the command line; empty: the current directory.
+    // The directory given on the command line (gameDirGiven); when none is, the current one.
     std::string gameDir;
+    bool gameDirGiven = false;
     // Why the command line was refused (UsageError only), one line without the program name.
     std::string error;
     // The program name followed by every Qt option with its value, in the order given.

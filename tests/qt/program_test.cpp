@@ -394,5 +394,36 @@ TEST(Program, DesktopEntryForTheGameDirectory) {
     EXPECT_TRUE(oneLine(refused.err)) << refused.err;
 }
 
+// A name the format cannot hold is refused before anything is written; an empty name is a
+// directory that cannot be entered, never the current one.
+TEST(Program, DesktopEntryRefusals) {
+    test::GameDir dir;
+    const fs::path data = dir / "data";
+    struct Row {
+        std::string gameDir;
+        int status;
+        std::string err;
+    };
+    std::vector<Row> rows;
+    for (const std::string name : {"start\x01"
+                                   "end",
+                                   "colour\x1B[31m", "Kingpin\xE9"}) {
+        fs::create_directory(dir / name);
+        rows.push_back({(dir / name).string(), 1, "quorvel: the game directory's name "});
+    }
+    rows.push_back({"", 2, "quorvel: cannot enter the game directory '': "});
+    for (const Row& row : rows) {
+        const Outcome outcome =
+            run({"--desktop-entry", row.gameDir}, {{"XDG_DATA_HOME", data.string()}});
+        const std::string shown = ::testing::PrintToString(row.gameDir);
+        EXPECT_EQ(outcome.status, row.status) << shown << outcome.err;
+        EXPECT_EQ(outcome.out, "") << shown;
+        EXPECT_TRUE(outcome.err.starts_with(row.err)) << shown << outcome.err;
+        EXPECT_TRUE(oneLine(outcome.err)) << shown << outcome.err;
+        EXPECT_FALSE(fs::exists(data / "applications") && !fs::is_empty(data / "applications"))
+            << shown << ": nothing written";
+    }
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -115,6 +115,17 @@ TEST(EnterGameDirectory, EntersOrSaysWhyNot) {
     EXPECT_EQ(std::filesystem::current_path(), dir / "kraze") << "a failure stays where it was";
 }
 
+TEST(ParseCommandLine, AnEmptyDirectoryIsAGivenDirectory) {
+    EXPECT_FALSE(parseCommandLine({"q"}).gameDirGiven);
+    EXPECT_FALSE(parseCommandLine({"q", "--desktop-entry"}).gameDirGiven);
+    for (const Strings& arguments : {Strings{"q", ""}, Strings{"q", "--desktop-entry", ""}}) {
+        const CommandLine line = parseCommandLine(arguments);
+        EXPECT_TRUE(line.gameDirGiven) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(line.gameDir, "");
+    }
+    EXPECT_TRUE(parseCommandLine({"q", "dir"}).gameDirGiven);
+}
+
 TEST(ParseCommandLine, ADisplayOptionIsNoted) {
     for (const Strings& arguments :
          {Strings{"q", "-display", ":3"}, Strings{"q", "--display", ":3", "dir"}}) {
