@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -281,6 +282,79 @@ TEST(Program, ADisplayOptionIsADisplay) {
     kill(pid, SIGTERM);
     const Outcome outcome = finish(pid, scratch);
     EXPECT_EQ(outcome.signal, SIGTERM) << outcome.err;
+}
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+    return out << r.width << 'x' << r.height << '+' << r.x << '+' << r.y;
+}
+
+// Where a window lies on the X display, in the screen's pixels, as xdotool tells it.
+Rect windowGeometry(const std::string& display, const std::string& window) {
+    const std::string command =
+        "DISPLAY=" + display + " xdotool getwindowgeometry --shell " + window + " 2>/dev/null";
+    std::map<std::string, int> values;
+    if (FILE* answer = popen(command.c_str(), "r")) {
+        char line[128];
+        while (fgets(line, sizeof line, answer) != nullptr) {
+            const std::string text(line);
+            const auto equals = text.find('=');
+            if (equals != std::string::npos)
+                values[text.substr(0, equals)] = std::atoi(text.c_str() + equals + 1);
+        }
+        pclose(answer);
+    }
+    return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+}
+
+// On a screen too small for the window's fixed place (1280x900 at twice the size, 640x450 in
+// the window's units), the window is moved just enough to lie wholly on it; where it fits it
+// keeps its place.
+TEST(Program, TheWindowLiesWhollyOnTheScreen) {
+    if (!haveTool("Xvfb") || !haveTool("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    const PrivateXvfb server(1280, 900);
+    ASSERT_NE(server.display(), "") << "Xvfb did not start";
+    test::GameDir dir;
+    struct Row {
+        const char* scale;
+        Rect expected;
+    };
+    const Row rows[] = {
+        {"1", {241, 172, 514, 329}},
+        {"2", {1280 - 1028, 900 - 658, 1028, 658}},
+    };
+    for (const Row& row : rows) {
+        const fs::path scratch = dir / (std::string("scratch-") + row.scale);
+        fs::create_directory(scratch);
+        Environment environment = onDisplay(server.display(), scratch);
+        environment["QT_SCALE_FACTOR"] = row.scale;
+        std::string window;
+        std::string why;
+        const pid_t pid = startUntilWindow({}, environment, scratch, server.display(), window, why);
+        ASSERT_GT(pid, 0) << why;
+        // The place is set before the window is mapped; give the server a moment all the same.
+        Rect geometry;
+        for (int i = 0; i < 40; ++i) {
+            geometry = windowGeometry(server.display(), window);
+            if (geometry == row.expected)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(geometry, row.expected) << "scale " << row.scale;
+        EXPECT_TRUE(geometry.x >= 0 && geometry.y >= 0 && geometry.x + geometry.width <= 1280 &&
+                    geometry.y + geometry.height <= 900)
+            << "scale " << row.scale << ": " << geometry;
+        kill(pid, SIGTERM);
+        finish(pid, scratch);
+    }
 }
 
 TEST(Program, ADirectoryThatCannotBeEnteredEndsWithStatusTwo) {
