@@ -44,11 +44,19 @@ std::string readAll(const fs::path& file) {
 }
 
 // Starts the program with `arguments` in the current directory, the environment changed by
-// `changes`, its output going to files in `scratch`.
+// `changes`, its output going to files in `scratch`. Unless `changes` says otherwise, its runtime
+// folder is in `scratch` too: without one Qt makes $TMPDIR/runtime-$USER and leaves it.
 pid_t start(const Strings& arguments, const Environment& changes, const fs::path& scratch) {
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
+    if (!changes.contains("XDG_RUNTIME_DIR")) {
+        const fs::path runtime = scratch / "runtime";
+        std::error_code error;
+        fs::create_directories(runtime, error);
+        fs::permissions(runtime, fs::perms::owner_all, error);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
     for (const auto& [name, value] : changes) {
         if (value)
             setenv(name.c_str(), value->c_str(), 1);
