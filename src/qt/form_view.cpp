@@ -42,6 +42,7 @@ QWidget* makeWindow(const forms::Form& form) {
     // The fixed place where the window fits on its screen, else as near it as it fits.
     window->move(
         placeOnItsScreen(QPoint(bounds.left, bounds.top), QSize(bounds.width, bounds.height)));
+    keepFrameOnScreen(*window);
     window->setWindowTitle(fromAnsi(form.caption()));
     window->setWindowIcon(programIcon());
     return window;

@@ -3,6 +3,9 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
+
+class QWidget;
 
 namespace quorvel::qt {
 
@@ -16,5 +19,11 @@ QPoint placeOnScreen(const QRect& wanted, const QRect& available);
 // primary screen), by placeOnScreen. A scale factor (QT_SCALE_FACTOR, a high-dpi screen) makes
 // the screen smaller in the window's units, so the fixed place may no longer fit on it.
 QPoint placeOnItsScreen(const QPoint& wanted, const QSize& size);
+
+// A window manager frames a window only once it is shown, and the frame (a title bar) may push
+// a window placed by its own size off the screen. For the first moments after each showing,
+// `window` is moved back by placeOnScreen as soon as its frame is known; a move the user makes
+// later is left alone.
+void keepFrameOnScreen(QWidget& window);
 
 }  // namespace quorvel::qt

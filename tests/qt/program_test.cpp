@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -360,6 +361,148 @@ TEST(Program, TheWindowLiesWhollyOnTheScreen) {
         EXPECT_TRUE(geometry.x >= 0 && geometry.y >= 0 && geometry.x + geometry.width <= 1280 &&
                     geometry.y + geometry.height <= 900)
             << "scale " << row.scale << ": " << geometry;
+        kill(pid, SIGTERM);
+        finish(pid, scratch);
+    }
+}
+
+// What a shell command prints.
+std::string capture(const std::string& command) {
+    std::string out;
+    if (FILE* answer = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, answer) != nullptr)
+            out += buffer;
+        pclose(answer);
+    }
+    return out;
+}
+
+// The numbers in `text` after `label`, in order.
+std::vector<int> numbersAfter(const std::string& text, const std::string& label) {
+    std::vector<int> numbers;
+    auto at = text.find(label);
+    if (at == std::string::npos)
+        return numbers;
+    const std::string rest =
+        text.substr(at + label.size(), text.find('\n', at) - at - label.size());
+    for (std::size_t i = 0; i < rest.size();) {
+        if (std::isdigit(static_cast<unsigned char>(rest[i])) != 0) {
+            std::size_t used = 0;
+            numbers.push_back(std::stoi(rest.substr(i), &used));
+            i += used;
+        } else {
+            ++i;
+        }
+    }
+    return numbers;
+}
+
+// The window with the window manager's frame around it, in the screen's pixels; empty while the
+// window manager has not framed it yet.
+std::optional<Rect> framedGeometry(const std::string& display, const std::string& window) {
+    const std::string prefix = "DISPLAY=" + display + " ";
+    const std::string info = capture(prefix + "xwininfo -id " + window + " 2>/dev/null");
+    const std::string extents =
+        capture(prefix + "xprop -id " + window + " _NET_FRAME_EXTENTS 2>/dev/null");
+    const auto x = numbersAfter(info, "Absolute upper-left X:");
+    const auto y = numbersAfter(info, "Absolute upper-left Y:");
+    const auto width = numbersAfter(info, "Width:");
+    const auto height = numbersAfter(info, "Height:");
+    const auto frame = numbersAfter(extents, "=");  // left, right, top, bottom
+    if (x.empty() || y.empty() || width.empty() || height.empty() || frame.size() != 4)
+        return std::nullopt;
+    return Rect{x[0] - frame[0], y[0] - frame[2], width[0] + frame[0] + frame[1],
+                height[0] + frame[2] + frame[3]};
+}
+
+// A window manager (openbox) on the display, its settings and caches in `home`.
+class WindowManager {
+public:
+    WindowManager(const std::string& display, const fs::path& home) {
+        fs::create_directories(home);
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("HOME", home.c_str(), 1);
+            for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+                                     "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+                setenv(name, home.c_str(), 1);
+            setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (home / "no-bus").string()).c_str(),
+                   1);
+            if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
+                _exit(126);
+            execlp("openbox", "openbox", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Ready once it names itself on the root window.
+        const std::string check =
+            "DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
+        for (int i = 0; i < 200 && !ready_; ++i) {
+            ready_ = capture(check).find("window id #") != std::string::npos;
+            if (!ready_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~WindowManager() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    bool ready() const { return ready_; }
+
+private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+// With a window manager the title bar comes on top of the window's own size: the frame, title
+// bar included, lies on the screen too, moved just enough (a pixel of rounding at twice the
+// size); where it fits, the frame keeps the fixed place.
+TEST(Program, TheFramedWindowLiesWhollyOnTheScreen) {
+    if (!haveTool("Xvfb") || !haveTool("xwininfo") || !haveTool("xprop") || !haveTool("xdotool") ||
+        !haveTool("openbox"))
+        GTEST_SKIP() << "needs Xvfb, xdotool, xwininfo, xprop and openbox";
+    const PrivateXvfb server(1280, 900);
+    ASSERT_NE(server.display(), "") << "Xvfb did not start";
+    test::GameDir dir;
+    const WindowManager manager(server.display(), dir / "wm");
+    ASSERT_TRUE(manager.ready()) << "openbox did not start";
+    for (const char* scale : {"1", "2"}) {
+        const fs::path scratch = dir / (std::string("scratch-") + scale);
+        fs::create_directory(scratch);
+        Environment environment = onDisplay(server.display(), scratch);
+        environment["QT_SCALE_FACTOR"] = scale;
+        std::string window;
+        std::string why;
+        const pid_t pid = startUntilWindow({}, environment, scratch, server.display(), window, why);
+        ASSERT_GT(pid, 0) << why;
+        // The frame comes after the mapping, and the window moves after the frame: wait until
+        // it has been still for a moment.
+        std::optional<Rect> frame;
+        std::optional<Rect> previous;
+        for (int i = 0; i < 60; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            frame = framedGeometry(server.display(), window);
+            if (frame && previous && *frame == *previous && i >= 10)
+                break;
+            previous = frame;
+        }
+        ASSERT_TRUE(frame) << "scale " << scale << ": never framed";
+        const int right = frame->x + frame->width;
+        const int bottom = frame->y + frame->height;
+        EXPECT_TRUE(frame->x >= 0 && frame->y >= 0 && right <= 1280 && bottom <= 900)
+            << "scale " << scale << ": " << *frame;
+        if (std::string(scale) == "1") {
+            EXPECT_EQ(frame->x, 241) << *frame;
+            EXPECT_EQ(frame->y, 172) << *frame;
+        } else {
+            EXPECT_GE(right, 1280 - 2) << *frame;
+            EXPECT_GE(bottom, 900 - 2) << *frame;
+        }
         kill(pid, SIGTERM);
         finish(pid, scratch);
     }
