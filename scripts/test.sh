@@ -18,6 +18,7 @@ prefix=${QUORVEL_BUILD_PREFIX:-$root/build}
 fuzz_runs=${QUORVEL_FUZZ_RUNS:-20000}
 # The run's temporary files go to a folder of its own, which must be empty again at the end (the
 # last step); world-writable as /tmp is, for the tests that run as another user.
+rm -rf "$prefix/test-tmp"  # what an aborted run left there
 mkdir -p "$prefix/test-tmp" && chmod 1777 "$prefix/test-tmp"
 "$root/scripts/leftovers.sh" snapshot "$prefix/leftovers-before.txt"
 export TMPDIR=$prefix/test-tmp
