@@ -231,7 +231,14 @@ private:
 Environment onDisplay(const std::string& display, const fs::path& scratch) {
     fs::create_directories(scratch / "runtime");
     fs::permissions(scratch / "runtime", fs::perms::owner_all);
+    // Under AddressSanitizer: libxkbcommon-x11 hands strndup a keymap name that is bounded but
+    // not terminated, valid C that trips strict string checks in the X connection's set-up.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions =
+        (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : std::string()) +
+        "strict_string_checks=0";
     return {{"DISPLAY", display},
+            {"ASAN_OPTIONS", asanOptions},
             {"WAYLAND_DISPLAY", std::nullopt},
             {"QT_QPA_PLATFORM", std::nullopt},
             {"XDG_RUNTIME_DIR", (scratch / "runtime").string()},
