@@ -9,7 +9,8 @@
 # caches the project keeps on purpose (${XDG_CACHE_HOME:-~/.cache}/quorvel). Other runs on the
 # same machine may add to /tmp meanwhile, so of /tmp only what this run can have made counts: the
 # demo game directory and Wine server folders of a prefix inside the build folders; of the Wine
-# log, only starts in a game directory inside the build folders.
+# log, only starts in a game directory inside the build folders; of D-Bus's address files, those
+# whose bus is not still running for someone else.
 set -euo pipefail
 cache=${XDG_CACHE_HOME:-$HOME/.cache}
 wine_log=${XDG_STATE_HOME:-$HOME/.local/state}/quorvel/wine.log
@@ -70,9 +71,20 @@ case ${1:-} in
     log_before=$(sed -n 's/^wine-log-lines //p' "$snapshot")
     ours=$(tail -n +"$((${log_before:-0} + 1))" "$wine_log" 2>/dev/null | grep -cF "$folder" || true)
     [ "${ours:-0}" -eq 0 ] || found+=("$wine_log ($ours starts of this run appended)")
+    # A bus D-Bus started for a display names its daemon in the address file; while that daemon
+    # runs, its environment tells whose it is (every program of this run has TMPDIR in FOLDER).
+    someone_elses_bus() {
+      local pid
+      pid=$(sed -n 's/^DBUS_SESSION_BUS_PID=//p' "$1" 2>/dev/null)
+      [ -n "$pid" ] && [ -r "/proc/$pid/environ" ] &&
+        ! tr '\0' '\n' <"/proc/$pid/environ" | grep -qF "$folder"
+    }
     while IFS= read -r entry; do
       grep -qxF "home $entry" "$snapshot" && continue
       [ "${entry% * *}" = "$wine_log" ] && continue
+      case ${entry% * *} in
+        "$HOME"/.dbus/session-bus/*) someone_elses_bus "${entry% * *}" && continue ;;
+      esac
       case $entry in
         *" folder") found+=("${entry% folder} (new folder)") ;;
         *) found+=("${entry% * *} (new or changed)") ;;
