@@ -4,7 +4,8 @@
 #   screenshots.sh [--dark] [--check] PROGRAM OUTDIR
 # Light pictures are named as in docs/ (page-general.png, ...), dark ones dark-page-general.png,
 # ... With --check each picture must equal its copy in docs/ pixel for pixel (ImageMagick
-# compare -metric AE). The game directory is /tmp/qdemo, as in the pictures of docs/.
+# compare -metric AE). The game directory is /tmp/qdemo, as in the pictures of docs/; made for
+# the run when it is not there, and then removed again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dark=0 check=0
@@ -25,22 +26,39 @@ done
 
 work=$(mktemp -d)
 pids=()
-cleanup() { kill "${pids[@]}" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
+demo_made=0
+cleanup() {
+  kill "${pids[@]}" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+  if [ "$demo_made" -eq 1 ]; then rm -rf /tmp/qdemo; fi
+}
 trap cleanup EXIT
 
 # The start reads only the settings file; without one every setting has its default.
+if [ ! -e /tmp/qdemo ]; then
+  mkdir /tmp/qdemo && demo_made=1
+fi
 mkdir -p /tmp/qdemo/kraze/bots /tmp/qdemo/cnbot/botdef
 if [ -e /tmp/qdemo/Quorvel.qvl ]; then
   echo "screenshots.sh: /tmp/qdemo/Quorvel.qvl would change the pictures; remove it first" >&2
   exit 2
 fi
-display=:$(( 40 + RANDOM % 50 ))
-Xvfb "$display" -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number: a display taken by someone else
+# on a shared machine would give pictures of their screen.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
+  3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
-export DISPLAY=$display
+for _ in $(seq 200); do grep -q . "$work/display" 2>/dev/null && break; sleep 0.05; done
+number=$(head -1 "$work/display")
+[ -n "$number" ] || { echo "screenshots.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$number
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$work/runtime" "$work/cache"
+export XDG_RUNTIME_DIR=$work/runtime XDG_CACHE_HOME=$work/cache
+# A session bus address that leads nowhere: without one D-Bus would start a bus for the display
+# that outlives the run and leaves its address in ~/.dbus.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR
 prefix=
 if [ "$dark" -eq 1 ]; then

@@ -2,7 +2,8 @@
 # Builds Quorvel with warnings as errors and runs every test headless, then the reliability
 # steps: the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, a short run of
 # every libFuzzer target on its seed corpus, the Windows cross-build of the non-Qt libraries with
-# their tests run under Wine, and clang-tidy over src/.
+# their tests run under Wine, and clang-tidy over src/. Last it lists what the run left behind
+# outside its build folders, and fails when anything is (scripts/leftovers.sh).
 #
 # Build directories are "$QUORVEL_BUILD_PREFIX" plus -noqt, -asan, -fuzz, -mingw; the prefix
 # defaults to <checkout>/build. QUORVEL_FUZZ_RUNS sets the runs per fuzz target (default 20000),
@@ -15,6 +16,12 @@ export QT_QPA_PLATFORM=offscreen
 jobs=${QUORVEL_JOBS:-$(nproc)}
 prefix=${QUORVEL_BUILD_PREFIX:-$root/build}
 fuzz_runs=${QUORVEL_FUZZ_RUNS:-20000}
+# The run's temporary files go to a folder of its own, which must be empty again at the end (the
+# last step); world-writable as /tmp is, for the tests that run as another user.
+rm -rf "$prefix/test-tmp"  # what an aborted run left there
+mkdir -p "$prefix/test-tmp" && chmod 1777 "$prefix/test-tmp"
+"$root/scripts/leftovers.sh" snapshot "$prefix/leftovers-before.txt"
+export TMPDIR=$prefix/test-tmp
 
 step() { printf '\n== %s\n' "$*"; }
 
@@ -71,6 +78,7 @@ for i in "${!pids[@]}"; do
     echo "fuzz_${targets[$i]} FAILED:"; tail -n 40 "$fuzz_work/${targets[$i]}.log"; failed=1
   fi
 done
+rm -rf "$fuzz_work"
 [ "$failed" -eq 0 ]
 
 step "Windows cross-build (mingw-w64) of the non-Qt libraries and tests, the tests run under Wine"
@@ -94,3 +102,6 @@ step "clang-tidy over src/"
 run-clang-tidy -quiet -p "$prefix" -j "$jobs" -extra-arg=-Wno-unknown-warning-option "$root/src/" \
     2> >(grep -v -E '^[0-9]+ warnings? generated\.$' >&2) |
   sed -E -e 's/^((\x1b\[[0-9;]*m)*)clang-tidy(-[0-9]+)? --use-color .*$/\1/' -e '/^$/d'
+
+step "what the run left behind outside its build folders (nothing)"
+"$root/scripts/leftovers.sh" check "$prefix/leftovers-before.txt" "$TMPDIR" "$prefix"

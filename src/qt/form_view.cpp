@@ -5,6 +5,7 @@
 #include "forms/static_controls.h"
 #include "qt/icon.h"
 #include "qt/look.h"
+#include "qt/screen_place.h"
 #include "qt/text_codec.h"
 #include "qt/views/views.h"
 #include "qt/widgets.h"
@@ -38,7 +39,10 @@ QWidget* makeWindow(const forms::Form& form) {
     }
     const auto& bounds = form.bounds();
     window->setFixedSize(bounds.width, bounds.height);
-    window->move(bounds.left, bounds.top);
+    // The fixed place where the window fits on its screen, else as near it as it fits.
+    window->move(
+        placeOnItsScreen(QPoint(bounds.left, bounds.top), QSize(bounds.width, bounds.height)));
+    keepFrameOnScreen(*window);
     window->setWindowTitle(fromAnsi(form.caption()));
     window->setWindowIcon(programIcon());
     return window;

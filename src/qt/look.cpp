@@ -119,14 +119,26 @@ QFont qtFont(const forms::Font& font) {
     return result;
 }
 
+namespace {
+
+// The screen shows 8 bits a channel; a QColor may hold more (16), which would let a colour pass
+// that is drawn a shade off, under the line.
+QColor asDrawn(const QColor& color) {
+    const QColor rgb = color.toRgb();
+    return QColor(rgb.red(), rgb.green(), rgb.blue());
+}
+
+}  // namespace
+
 double relativeLuminance(const QColor& color) {
-    const auto linear = [](float channel) {
-        const double c = channel;
+    // WCAG 2, in double precision from the drawn 8-bit channels, so that a ratio just under the
+    // line (4.496) is never taken for one on it.
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
         return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    const QColor rgb = color.toRgb();
-    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
-           0.0722 * linear(rgb.blueF());
+    const QColor rgb = asDrawn(color);
+    return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
 }
 
 double contrastRatio(const QColor& a, const QColor& b) {
@@ -157,9 +169,11 @@ QColor readableOn(const QColor& text, const std::vector<QColor>& backgrounds) {
                                 (lighter ? 1.0F - static_cast<float>(hsl.lightnessF())
                                          : -static_cast<float>(hsl.lightnessF())) *
                                     static_cast<float>(step) / 100.0F;
-        const QColor candidate = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), lightness);
+        // Judged, and returned, as the screen will show it.
+        const QColor candidate =
+            asDrawn(QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), lightness));
         if (worst(candidate) >= kReadableContrast)
-            return candidate.toRgb();
+            return candidate;
     }
     return lighter ? QColor(Qt::white) : QColor(Qt::black);
 }

@@ -16,7 +16,9 @@ namespace quorvel::qt {
 void installFontSubstitutions();
 QFont qtFont(const forms::Font& font);
 
-// Contrast of two colours by the WCAG formula, from 1 (the same) to 21 (black and white).
+// Contrast of two colours by the WCAG 2 formula, from 1 (the same) to 21 (black and white), of
+// the colours as drawn (8 bits a channel), computed exactly: nothing is rounded before the
+// comparison with kReadableContrast.
 double relativeLuminance(const QColor& color);
 double contrastRatio(const QColor& a, const QColor& b);
 // The least contrast a text keeps with its background.
@@ -24,7 +26,7 @@ inline constexpr double kReadableContrast = 4.5;
 // A palette whose window is darker than its text.
 bool isDarkPalette(const QPalette& palette);
 // `text` when it keeps kReadableContrast with every colour of `backgrounds`, else the nearest
-// colour of its hue, lighter or darker, that does.
+// colour of its hue, lighter or darker, that does, as an 8-bit colour.
 QColor readableOn(const QColor& text, const std::vector<QColor>& backgrounds);
 
 // The colour of a system colour role; Default gives an invalid colour (keep the widget's own).

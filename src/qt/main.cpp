@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Run:
             break;
     }
-    if (!line.gameDir.empty()) {
+    // An empty name is a directory that cannot be entered, not the current one.
+    if (line.gameDirGiven) {
         const std::string why = quorvel::enterGameDirectory(line.gameDir);
         if (!why.empty())
             return refuse(why, quorvel::kExitUsage);
@@ -73,12 +74,13 @@ int main(int argc, char** argv) {
         }
     }
 #if !defined(_WIN32) && !defined(__APPLE__)
-    if (!quorvel::graphicalSessionAvailable(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
-                                            std::getenv("QT_QPA_PLATFORM"), line.platformGiven)) {
-        return refuse(
-            "needs a graphical session, but neither DISPLAY nor WAYLAND_DISPLAY is set; start it "
-            "from the desktop or give Qt a platform with -platform",
-            quorvel::kExitNoDisplay);
+    const std::string noSession =
+        quorvel::missingGraphicalSession(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                                         std::getenv("QT_QPA_PLATFORM"), line);
+    if (!noSession.empty()) {
+        return refuse("needs a graphical session, but " + noSession +
+                          "; start it from the desktop or give Qt a platform with -platform",
+                      quorvel::kExitNoDisplay);
     }
 #endif
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -93,7 +94,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                         return refuse("option " + argument + " needs a value");
                     result.qtArguments.push_back(arguments[++i]);
                 }
-                result.platformGiven = result.platformGiven || name == "platform";
+                if (name == "platform")
+                    result.platform = result.qtArguments.back();
+                result.displayGiven = result.displayGiven || name == "display";
             } else {
                 return refuse("unknown option " + argument);
             }
@@ -101,8 +104,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (directories.size() > 1)
         return refuse("one game directory at most, got " + std::to_string(directories.size()));
-    if (!directories.empty())
+    if (!directories.empty()) {
         result.gameDir = directories.front();
+        result.gameDirGiven = true;
+    }
     if (help)
         result.action = CommandLine::Action::Help;
     else if (version)
@@ -142,10 +147,49 @@ std::string enterGameDirectory(const std::string& dir) {
     return "cannot enter the game directory '" + dir + "': " + error.message();
 }
 
-bool graphicalSessionAvailable(const char* display, const char* waylandDisplay,
-                               const char* platformVariable, bool platformGiven) {
+std::string missingGraphicalSession(const char* display, const char* waylandDisplay,
+                                    const char* platformVariable, const CommandLine& line) {
     const auto set = [](const char* value) { return value != nullptr && *value != '\0'; };
-    return platformGiven || set(platformVariable) || set(display) || set(waylandDisplay);
+    const bool x11 = set(display) || line.displayGiven;
+    const bool wayland = set(waylandDisplay);
+    const std::string platforms =
+        !line.platform.empty() ? line.platform : (set(platformVariable) ? platformVariable : "");
+    std::vector<std::string> needed;
+    bool named = false;
+    // Qt tries the platforms of a list in turn and takes the first that starts.
+    std::size_t start = 0;
+    while (start <= platforms.size()) {
+        std::size_t end = platforms.find(';', start);
+        if (end == std::string::npos)
+            end = platforms.size();
+        // Options of a platform follow its name after a colon ("xcb:option").
+        std::string name = platforms.substr(start, end - start);
+        name = name.substr(0, name.find(':'));
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        start = end + 1;
+        if (name.empty())
+            continue;
+        named = true;
+        if (name == "xcb") {
+            if (x11)
+                return {};
+            needed.emplace_back("DISPLAY");
+        } else if (name.starts_with("wayland")) {
+            if (wayland)
+                return {};
+            needed.emplace_back("WAYLAND_DISPLAY");
+        } else {
+            return {};
+        }
+    }
+    if (!named)
+        return x11 || wayland ? std::string() : "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::sort(needed.begin(), needed.end());
+    needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
+    if (needed.size() == 1)
+        return "the platform " + platforms + " needs " + needed.front() + ", which is not set";
+    return "the platforms " + platforms + " need DISPLAY or WAYLAND_DISPLAY, and neither is set";
 }
 
 }  // namespace quorvel

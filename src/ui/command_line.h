@@ -10,8 +10,9 @@ namespace quorvel {
 struct CommandLine {
     enum class Action { Run, Help, Version, DesktopEntry, UsageError };
     Action action = Action::Run;
-    // The directory given on the command line; empty: the current directory.
+    // The directory given on the command line (gameDirGiven); when none is, the current one.
     std::string gameDir;
+    bool gameDirGiven = false;
     // Why the command line was refused (UsageError only), one line without the program name.
     std::string error;
     // The named setup to load after the settings file (--setup NAME), as given; setupGiven says
@@ -20,8 +21,10 @@ struct CommandLine {
     bool setupGiven = false;
     // The program name followed by every Qt option with its value, in the order given.
     std::vector<std::string> qtArguments;
-    // A -platform option was among the Qt options.
-    bool platformGiven = false;
+    // The value of the last -platform option among the Qt options; empty when none was given.
+    std::string platform;
+    // A -display option (the X display for the xcb platform) was among the Qt options.
+    bool displayGiven = false;
 };
 
 // `arguments` is argv as given, the program name first.
@@ -38,10 +41,13 @@ inline constexpr int kExitUsage = 2;
 // Makes `dir` the current directory. Returns "" on success, else a one-line reason naming it.
 std::string enterGameDirectory(const std::string& dir);
 
-// Whether a window can be opened at all: a display or Wayland socket is named in `display` or
-// `waylandDisplay` (the environment's values, null when unset), a -platform option was given, or
-// QT_QPA_PLATFORM (`platformVariable`) picks a platform.
-bool graphicalSessionAvailable(const char* display, const char* waylandDisplay,
-                               const char* platformVariable, bool platformGiven);
+// Why no window can be opened, as the end of a one-line message ("" when one can). The platform is
+// the -platform option's, else QT_QPA_PLATFORM's (`platformVariable`), each possibly a list of
+// fallbacks ("wayland;xcb"); without either, Qt picks X11 or Wayland. Only xcb and the wayland
+// platforms need a display: xcb the X display of DISPLAY or the -display option, wayland the
+// socket of WAYLAND_DISPLAY. Every other platform (offscreen, minimal, vnc, eglfs ...) draws
+// without one, and a name Qt does not know is Qt's to refuse. Null stands for an unset variable.
+std::string missingGraphicalSession(const char* display, const char* waylandDisplay,
+                                    const char* platformVariable, const CommandLine& line);
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "ui/desktop_entry.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +54,15 @@ bool validUtf8(std::string_view text) {
         i += length;
     }
     return true;
+}
+
+// Control characters are not allowed in an entry's values; tab, line feed and carriage return
+// are, as escapes (escapeValue writes them so).
+bool holdsForbiddenControl(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F;
+    });
 }
 
 // A string value: backslash and control characters escaped, leading blanks kept as \s (readers
@@ -124,11 +134,19 @@ std::string desktopEntryText(const std::string& gameDir, const std::string& exec
         throw AppError("the game directory's name is not UTF-8 text, which a menu entry needs");
     if (!validUtf8(executable))
         throw AppError("the program's path is not UTF-8 text, which a menu entry needs");
+    if (!validUtf8(setup))
+        throw AppError("the setup's name is not UTF-8 text, which a menu entry needs");
+    if (holdsForbiddenControl(gameDir))
+        throw AppError(
+            "the game directory's name holds a control character, which a menu entry "
+            "cannot hold");
+    if (holdsForbiddenControl(executable))
+        throw AppError(
+            "the program's path holds a control character, which a menu entry cannot "
+            "hold");
     const std::string name = fs::path(gameDir).filename().string();
     std::string text = "[Desktop Entry]\n";
     text += "Type=Application\n";
-    if (!validUtf8(setup))
-        throw AppError("the setup's name is not UTF-8 text, which a menu entry needs");
     const std::string title = setup.empty() ? (name.empty() ? gameDir : name) : setup;
     text += "Name=" + escapeValue("Quorvel: " + title) + "\n";
     const std::string setupWords = setup.empty() ? std::string() : ", setup " + setup;

@@ -7,7 +7,8 @@
 namespace quorvel {
 
 // The entry's text: it runs `executable` with `gameDir` as argument and as working directory.
-// Throws AppError when `gameDir` is not valid UTF-8, which desktop entries cannot hold.
+// Throws AppError when `gameDir` or `executable` is not valid UTF-8 or holds a control character
+// other than tab, line feed and carriage return, which desktop entries cannot hold.
 // With `setup` (UTF-8, as the system names it), the entry starts that named setup instead, and is
 // named "Quorvel: " and the setup's name.
 std::string desktopEntryText(const std::string& gameDir, const std::string& executable,

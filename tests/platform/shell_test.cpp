@@ -95,8 +95,11 @@ protected:
                   "  for a in \"$@\"; do printf '%s\\n' \"$a\"; done\n"
                   "  echo END\n"
                   "} > \"$QUORVEL_STANDIN_RECORD.$$\"\n"
-                  "cat \"$QUORVEL_STANDIN_RECORD.$$\" >> \"$QUORVEL_STANDIN_RECORD\"\n"
-                  "rm -f \"$QUORVEL_STANDIN_RECORD.$$\"\n";
+                  // The scratch file goes before the record appears: once the test has seen
+                  // the record it removes the folder, and a late rm would race with that.
+                  "record=$(cat \"$QUORVEL_STANDIN_RECORD.$$\")\n"
+                  "rm -f \"$QUORVEL_STANDIN_RECORD.$$\"\n"
+                  "printf '%s\\n' \"$record\" >> \"$QUORVEL_STANDIN_RECORD\"\n";
         script.close();
         fs::permissions(bin_ / name, fs::perms::owner_all);
     }

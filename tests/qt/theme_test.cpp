@@ -34,11 +34,21 @@ TEST(Contrast, KnownPairs) {
         {QColor(0x80, 0x80, 0x80), Qt::white, 3.95},
         {QColor(0x80, 0x80, 0x80), Qt::black, 5.32},
         {QColor(0x80, 0x00, 0x00), QColor(0x42, 0x42, 0x45), 1.09},
+        {QColor(0x18, 0x18, 0x18), QColor(0x80, 0x80, 0x80), 4.496},
+        {QColor(0x17, 0x17, 0x17), QColor(0x80, 0x80, 0x80), 4.539},
     };
     for (const Row& r : rows) {
         EXPECT_NEAR(contrastRatio(r.a, r.b), r.ratio, 0.01) << r.a.name().toStdString();
         EXPECT_DOUBLE_EQ(contrastRatio(r.a, r.b), contrastRatio(r.b, r.a));
     }
+    // Just under the line is under it: nothing is rounded before the comparison.
+    EXPECT_LT(contrastRatio(QColor(0x18, 0x18, 0x18), QColor(0x80, 0x80, 0x80)), kReadableContrast);
+    EXPECT_GE(contrastRatio(QColor(0x17, 0x17, 0x17), QColor(0x80, 0x80, 0x80)), kReadableContrast);
+}
+
+// A colour as the screen shows it: 8 bits a channel.
+QColor drawn(const QColor& color) {
+    return QColor::fromString(color.name());
 }
 
 TEST(ReadableOn, KeepsWhatReadsAndMendsWhatDoesNot) {
@@ -61,7 +71,7 @@ TEST(ReadableOn, KeepsWhatReadsAndMendsWhatDoesNot) {
     for (const Row& r : rows) {
         const QColor mended = readableOn(r.text, r.behind);
         for (const QColor& background : r.behind) {
-            EXPECT_GE(contrastRatio(mended, background), kReadableContrast)
+            EXPECT_GE(contrastRatio(drawn(mended), background), kReadableContrast)
                 << r.text.name().toStdString() << " on " << background.name().toStdString();
         }
         EXPECT_EQ(mended == r.text, r.unchanged) << r.text.name().toStdString();
@@ -109,8 +119,17 @@ struct TextPair {
     QColor background;
 };
 
-// A control out of use draws with the disabled colours.
+std::optional<TextPair> textPairAsSet(const QWidget& w);
+
+// A control out of use draws with the disabled colours; the screen shows 8 bits a channel.
 std::optional<TextPair> textPairOf(const QWidget& w) {
+    auto pair = textPairAsSet(w);
+    if (pair)
+        pair = TextPair{drawn(pair->text), drawn(pair->background)};
+    return pair;
+}
+
+std::optional<TextPair> textPairAsSet(const QWidget& w) {
     const QPalette::ColorGroup g = w.isEnabled() ? QPalette::Active : QPalette::Disabled;
     QPalette p = w.palette();
     p.setCurrentColorGroup(g);

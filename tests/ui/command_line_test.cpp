@@ -20,39 +20,45 @@ struct Case {
     Action action;
     std::string gameDir;
     Strings qtArguments;  // after the program name
-    bool platformGiven;
+    std::string platform;
 };
 
 TEST(ParseCommandLine, FormsThatAreAccepted) {
     const Case cases[] = {
-        {{}, Action::Run, "", {}, false},
-        {{"/games/Kingpin"}, Action::Run, "/games/Kingpin", {}, false},
-        {{"--help"}, Action::Help, "", {}, false},
-        {{"-h"}, Action::Help, "", {}, false},
-        {{"--version"}, Action::Version, "", {}, false},
-        {{"-v"}, Action::Version, "", {}, false},
+        {{}, Action::Run, "", {}, ""},
+        {{"/games/Kingpin"}, Action::Run, "/games/Kingpin", {}, ""},
+        {{"--help"}, Action::Help, "", {}, ""},
+        {{"-h"}, Action::Help, "", {}, ""},
+        {{"--version"}, Action::Version, "", {}, ""},
+        {{"-v"}, Action::Version, "", {}, ""},
         // Help wins over everything else, as it only prints.
-        {{"--version", "--help", "dir"}, Action::Help, "dir", {}, false},
-        {{"--desktop-entry"}, Action::DesktopEntry, "", {}, false},
-        {{"--desktop-entry", "Kingpin Spiele"}, Action::DesktopEntry, "Kingpin Spiele", {}, false},
-        {{"-style", "fusion", "dir"}, Action::Run, "dir", {"-style", "fusion"}, false},
-        {{"--style=fusion"}, Action::Run, "", {"--style=fusion"}, false},
-        {{"-platform", "offscreen"}, Action::Run, "", {"-platform", "offscreen"}, true},
+        {{"--version", "--help", "dir"}, Action::Help, "dir", {}, ""},
+        {{"--desktop-entry"}, Action::DesktopEntry, "", {}, ""},
+        {{"--desktop-entry", "Kingpin Spiele"}, Action::DesktopEntry, "Kingpin Spiele", {}, ""},
+        {{"-style", "fusion", "dir"}, Action::Run, "dir", {"-style", "fusion"}, ""},
+        {{"--style=fusion"}, Action::Run, "", {"--style=fusion"}, ""},
+        {{"-platform", "offscreen"}, Action::Run, "", {"-platform", "offscreen"}, "offscreen"},
         {{"--platform", "xcb", "-reverse"},
          Action::Run,
          "",
          {"--platform", "xcb", "-reverse"},
-         true},
-        {{"-stylesheet=dark.qss"}, Action::Run, "", {"-stylesheet=dark.qss"}, false},
+         "xcb"},
+        // Qt takes the last -platform given.
+        {{"-platform", "xcb", "-platform", "minimal"},
+         Action::Run,
+         "",
+         {"-platform", "xcb", "-platform", "minimal"},
+         "minimal"},
+        {{"-stylesheet=dark.qss"}, Action::Run, "", {"-stylesheet=dark.qss"}, ""},
         // The value of a Qt option is never taken for the game directory.
         {{"-platformtheme", "qt6ct", "-qwindowtitle", "x y"},
          Action::Run,
          "",
          {"-platformtheme", "qt6ct", "-qwindowtitle", "x y"},
-         false},
+         ""},
         // "--" ends the options: a directory may start with a dash.
-        {{"--", "-weird dir"}, Action::Run, "-weird dir", {}, false},
-        {{"-"}, Action::Run, "-", {}, false},
+        {{"--", "-weird dir"}, Action::Run, "-weird dir", {}, ""},
+        {{"-"}, Action::Run, "-", {}, ""},
     };
     for (const Case& c : cases) {
         Strings arguments{"/usr/bin/quorvel"};
@@ -64,7 +70,8 @@ TEST(ParseCommandLine, FormsThatAreAccepted) {
         Strings qt{"/usr/bin/quorvel"};
         qt.insert(qt.end(), c.qtArguments.begin(), c.qtArguments.end());
         EXPECT_EQ(line.qtArguments, qt) << shown;
-        EXPECT_EQ(line.platformGiven, c.platformGiven) << shown;
+        EXPECT_EQ(line.platform, c.platform) << shown;
+        EXPECT_FALSE(line.displayGiven) << shown;
         EXPECT_EQ(line.error, "") << shown;
     }
 }
@@ -108,25 +115,99 @@ TEST(EnterGameDirectory, EntersOrSaysWhyNot) {
     EXPECT_EQ(std::filesystem::current_path(), dir / "kraze") << "a failure stays where it was";
 }
 
-TEST(GraphicalSession, NeedsADisplayOrAPlatform) {
+TEST(ParseCommandLine, AnEmptyDirectoryIsAGivenDirectory) {
+    EXPECT_FALSE(parseCommandLine({"q"}).gameDirGiven);
+    EXPECT_FALSE(parseCommandLine({"q", "--desktop-entry"}).gameDirGiven);
+    for (const Strings& arguments : {Strings{"q", ""}, Strings{"q", "--desktop-entry", ""}}) {
+        const CommandLine line = parseCommandLine(arguments);
+        EXPECT_TRUE(line.gameDirGiven) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(line.gameDir, "");
+    }
+    EXPECT_TRUE(parseCommandLine({"q", "dir"}).gameDirGiven);
+}
+
+TEST(ParseCommandLine, ADisplayOptionIsNoted) {
+    for (const Strings& arguments :
+         {Strings{"q", "-display", ":3"}, Strings{"q", "--display", ":3", "dir"}}) {
+        const CommandLine line = parseCommandLine(arguments);
+        EXPECT_TRUE(line.displayGiven) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(line.qtArguments[2], ":3");
+    }
+}
+
+TEST(GraphicalSession, OnlyPlatformsThatDrawWithoutADisplaySkipTheCheck) {
     struct Row {
         const char* display;
         const char* wayland;
         const char* platformVariable;
-        bool platformGiven;
-        bool available;
+        Strings options;
+        std::string missing;
     };
+    const std::string neither = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     const Row rows[] = {
-        {nullptr, nullptr, nullptr, false, false},    {"", "", "", false, false},
-        {":0", nullptr, nullptr, false, true},        {nullptr, "wayland-0", nullptr, false, true},
-        {nullptr, nullptr, "offscreen", false, true}, {nullptr, nullptr, nullptr, true, true},
+        {nullptr, nullptr, nullptr, {}, neither},
+        {"", "", "", {}, neither},
+        {":0", nullptr, nullptr, {}, ""},
+        {nullptr, "wayland-0", nullptr, {}, ""},
+        {nullptr, nullptr, nullptr, {"-display", ":5"}, ""},
+        // The platforms that need no display.
+        {nullptr, nullptr, "offscreen", {}, ""},
+        {nullptr, nullptr, "minimal", {}, ""},
+        {nullptr, nullptr, "vnc:size=800x600", {}, ""},
+        {nullptr, nullptr, nullptr, {"-platform", "offscreen"}, ""},
+        // A name Qt does not know is Qt's to refuse.
+        {nullptr, nullptr, nullptr, {"-platform", "no-such-platform"}, ""},
+        // xcb needs an X display, from DISPLAY or -display; Wayland's socket does not do.
+        {nullptr, nullptr, "xcb", {}, "the platform xcb needs DISPLAY, which is not set"},
+        {nullptr, "wayland-0", "XCB", {}, "the platform XCB needs DISPLAY, which is not set"},
+        {nullptr, nullptr, "xcb", {"-display", ":5"}, ""},
+        {":0", nullptr, "xcb", {}, ""},
+        {nullptr,
+         nullptr,
+         nullptr,
+         {"-platform", "xcb"},
+         "the platform xcb needs DISPLAY, which is not set"},
+        {":0",
+         nullptr,
+         nullptr,
+         {"-platform", "wayland"},
+         "the platform wayland needs WAYLAND_DISPLAY, which is not set"},
+        {nullptr,
+         nullptr,
+         nullptr,
+         {"-platform", "wayland-egl"},
+         "the platform wayland-egl needs WAYLAND_DISPLAY, which is not set"},
+        {nullptr, "wayland-1", "xcb", {"-platform", "wayland"}, ""},
+        // The -platform option wins over the variable.
+        {nullptr,
+         nullptr,
+         "offscreen",
+         {"-platform", "xcb"},
+         "the platform xcb needs DISPLAY, which is not set"},
+        {nullptr, nullptr, "xcb", {"-platform", "offscreen"}, ""},
+        // A list: Qt takes the first that starts.
+        {nullptr,
+         nullptr,
+         "wayland;xcb",
+         {},
+         "the platforms wayland;xcb need DISPLAY or WAYLAND_DISPLAY, and neither is set"},
+        {":0", nullptr, "wayland;xcb", {}, ""},
+        {nullptr, nullptr, "xcb;offscreen", {}, ""},
+        {nullptr,
+         nullptr,
+         "xcb:nograb;",
+         {},
+         "the platform xcb:nograb; needs DISPLAY, which is not set"},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(
-            graphicalSessionAvailable(r.display, r.wayland, r.platformVariable, r.platformGiven),
-            r.available)
+        Strings arguments{"quorvel"};
+        arguments.insert(arguments.end(), r.options.begin(), r.options.end());
+        const CommandLine line = parseCommandLine(arguments);
+        EXPECT_EQ(missingGraphicalSession(r.display, r.wayland, r.platformVariable, line),
+                  r.missing)
             << (r.display ? r.display : "null") << ' ' << (r.wayland ? r.wayland : "null") << ' '
-            << (r.platformVariable ? r.platformVariable : "null") << ' ' << r.platformGiven;
+            << (r.platformVariable ? r.platformVariable : "null") << ' '
+            << ::testing::PrintToString(r.options);
     }
 }
 

@@ -76,6 +76,21 @@ TEST(DesktopEntryText, RefusesNamesThatAreNotUtf8) {
     EXPECT_NO_THROW(desktopEntryText("/g/\xF0\x9F\x8E\xAE", "/usr/bin/quorvel"));
 }
 
+TEST(DesktopEntryText, RefusesControlCharactersTheFormatCannotHold) {
+    for (const std::string dir : {"/g/a\x01"
+                                  "b",
+                                  "/g/\x1B[31m", "/g/del\x7F", "/g/\x1F"}) {
+        EXPECT_THROW(desktopEntryText(dir, "/usr/bin/quorvel"), AppError) << dir;
+        EXPECT_THROW(desktopEntryText("/g", "/opt" + dir), AppError) << dir;
+    }
+    // These three have escapes; a C1 control in UTF-8 is text to the format.
+    for (const std::string dir : {"/g/a\tb", "/g/a\nb", "/g/a\rb",
+                                  "/g/a\xC2\x85"
+                                  "b"}) {
+        EXPECT_NO_THROW(desktopEntryText(dir, "/usr/bin/quorvel")) << dir;
+    }
+}
+
 TEST(ApplicationsFolder, FollowsTheBaseDirectoryRules) {
     QUORVEL_POSIX_ONLY("menu entries are for freedesktop desktops, in POSIX paths");
     EXPECT_EQ(applicationsFolder("/x/data", "/home/ann"), "/x/data/applications");

@@ -7,6 +7,12 @@ set -eu
 : "${WINEPREFIX:?WINEPREFIX must name the prefix for the tests}"
 export WINEPREFIX
 export WINEDEBUG="${WINEDEBUG:--all}"
+# The wineserver keeps its socket folder below TMPDIR (Debian's Wine makes a wine-XXXXXX there
+# and leaves it): one inside the prefix keeps it with the prefix, out of /tmp. Every program of
+# the prefix must use the same one, or it would not find the server.
+export TMPDIR="$WINEPREFIX/tmp"
+# Wine's menu builder would write menu entries and MIME types into the user's home folder.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 
 # Debian's wine front end looks for the 32-bit half first; the tests are 64-bit programs.
 if [ -n "${WINE:-}" ]; then
@@ -19,13 +25,13 @@ fi
 server=$(dirname "$(command -v "$wine")")/wineserver
 [ -x "$server" ] || server=$(command -v wineserver64 || command -v wineserver)
 
-mkdir -p "$WINEPREFIX"
+mkdir -p "$WINEPREFIX" "$TMPDIR"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   # Several tests may start at once; one of them makes the prefix.
   (
     flock 9
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&-
+      WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&-
       "$server" -w 9>&-
     fi
   ) 9>"$WINEPREFIX/.made-by-tests.lock"

@@ -66,6 +66,12 @@ protected:
         // The tests' own prefix in the build directory, never the user's; made and its
         // wineserver started here.
         ::setenv("WINEPREFIX", QUORVEL_TEST_WINEPREFIX, 1);
+        // As the wrapper sets it: the wineserver's folder lives in the prefix, and every
+        // program of the prefix must look for it there.
+        const std::string tmp = QUORVEL_TEST_WINEPREFIX "/tmp";
+        std::filesystem::create_directories(tmp);
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        ::setenv("WINEDLLOVERRIDES", "winemenubuilder.exe=d", 1);
         const std::string prepare =
             std::string("'") + QUORVEL_WINE_WRAPPER + "' wineboot >/dev/null 2>&1";
         ASSERT_EQ(std::system(prepare.c_str()), 0) << prepare;
