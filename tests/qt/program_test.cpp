@@ -291,8 +291,8 @@ TEST(Program, ADisplayOptionIsADisplay) {
     environment["DISPLAY"] = std::nullopt;
     std::string window;
     std::string why;
-    const pid_t pid = startUntilWindow({"-display", server.display()}, environment, scratch,
-                                       server.display(), window, why);
+    const pid_t pid = startUntilWindow({"-display", server.display(), scratch.string()},
+                                       environment, scratch, server.display(), window, why);
     ASSERT_GT(pid, 0) << why;
     EXPECT_NE(window, "") << why;
     kill(pid, SIGTERM);
@@ -354,7 +354,8 @@ TEST(Program, TheWindowLiesWhollyOnTheScreen) {
         environment["QT_SCALE_FACTOR"] = row.scale;
         std::string window;
         std::string why;
-        const pid_t pid = startUntilWindow({}, environment, scratch, server.display(), window, why);
+        const pid_t pid = startUntilWindow({scratch.string()}, environment, scratch,
+                                           server.display(), window, why);
         ASSERT_GT(pid, 0) << why;
         // The place is set before the window is mapped; give the server a moment all the same.
         Rect geometry;
@@ -485,7 +486,8 @@ TEST(Program, TheFramedWindowLiesWhollyOnTheScreen) {
         environment["QT_SCALE_FACTOR"] = scale;
         std::string window;
         std::string why;
-        const pid_t pid = startUntilWindow({}, environment, scratch, server.display(), window, why);
+        const pid_t pid = startUntilWindow({scratch.string()}, environment, scratch,
+                                           server.display(), window, why);
         ASSERT_GT(pid, 0) << why;
         // The frame comes after the mapping, and the window moves after the frame: wait until
         // it has been still for a moment.
