@@ -50,18 +50,20 @@ system32=$WINEPREFIX/drive_c/windows/system32
 while IFS= read -r file; do
   case $file in *.exe | *.dll) ;; *) continue ;; esac
   for dll in $($target-objdump -p "$game/$file" | sed -n 's/^\tDLL Name: //p'); do
+    # api-ms-win-* names are API sets the Windows loader maps to its own DLLs (Windows 8 on).
+    case $dll in api-ms-win-* | API-MS-Win-*) continue ;; esac
     if [ -e "$game/$dll" ] || [ -n "$(find "$system32" -maxdepth 1 -iname "$dll" -print -quit)" ]; then
       continue
     fi
     fail "$file imports $dll, which is neither in the zip nor a system DLL"
   done
-  if $target-objdump -h "$game/$file" | grep -q ' \.debug_'; then
+  if $target-objdump -h "$game/$file" | grep ' \.debug_' >/dev/null; then
     fail "$file is not stripped"
   fi
 done <"$work/files.txt"
-$target-objdump -p "$game/quorvel.exe" | grep -q '^Subsystem.*(Windows GUI)' ||
+$target-objdump -p "$game/quorvel.exe" | grep '^Subsystem.*(Windows GUI)' >/dev/null ||
   fail "quorvel.exe is not a GUI-subsystem program"
-strings -el -n 3 "$game/quorvel.exe" | grep -A1 -x ProductVersion | grep -qx "$version" ||
+strings -el -n 3 "$game/quorvel.exe" | grep -A1 -x ProductVersion | grep -x "$version" >/dev/null ||
   fail "quorvel.exe has no version resource $version"
 echo "all resolved; quorvel.exe: GUI subsystem, version $version"
 
@@ -73,6 +75,8 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -1 "$work/display")
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime XDG_STATE_HOME=$work/state
+# Wine's Direct3D goes through Mesa, whose shader cache would land in the home directory.
+export MESA_SHADER_CACHE_DISABLE=true
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR
 
 # Starts PROGRAM... in DIR and waits for its window; sets window, WIDTH, HEIGHT, X, Y.
@@ -137,8 +141,9 @@ about=$(xdotool search --onlyvisible --name '^About' 2>/dev/null | head -1)
 main_geometry=$(xdotool getwindowgeometry --shell "$window")
 eval "$(xdotool getwindowgeometry --shell "$about")"
 shoot windows-about.png
-xdotool key --window "$about" Escape
-sleep 0.5
+# About takes no Esc: its "Back" button closes it.
+xdotool mousemove --window "$about" 116 172 click 1
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^About' >/dev/null 2>&1 || break; sleep 0.1; done
 eval "$main_geometry"
 ls "$shots"/windows-*.png
 
