@@ -6,6 +6,8 @@
 #          window manager (openbox) for the window's place on a desktop
 #   extra  clang with libFuzzer, clang-tidy, mingw-w64 (64 and 32 bits), GoogleTest's sources, Wine,
 #          Google Benchmark, dpkg-dev (the full test run)
+#   windows  what building Qt for Windows from Debian's qt6-base source needs: the source entries
+#          of the system's suites, Qt's host tools, mingw-w64, Wine, zip
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev libgl-dev
@@ -19,9 +21,31 @@ for group in "$@"; do
     extra) packages+=(clang libclang-rt-dev clang-tidy g++-mingw-w64-x86-64-posix libbenchmark-dev
                       util-linux dpkg-dev googletest gcc-mingw-w64-i686-posix wine wine64
                       locales libc-l10n) ;;
+    windows) packages+=(qt6-base-dev-tools qt6-base-private-dev g++-mingw-w64-x86-64-posix
+                        dpkg-dev perl xz-utils zip unzip wine wine64 binutils-mingw-w64-x86-64)
+             windows_sources=1 ;;
     *) echo "setup-deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
+
+# Debian's own qt6-base source (apt-get source) needs deb-src entries for the suites in use.
+sources_file=/etc/apt/sources.list.d/quorvel-deb-src.sources
+if [ "${windows_sources:-0}" = 1 ] && ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list \
+       /etc/apt/sources.list.d/; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Building Qt for Windows needs deb-src entries. As root, add to $sources_file the" >&2
+    echo "Types: deb stanzas of /etc/apt/sources.list.d/debian.sources with Types: deb-src" >&2
+    exit 1
+  fi
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed -n 's/^Types:.*\bdeb\b.*/Types: deb-src/p; /^\(URIs\|Suites\|Components\|Signed-By\):/p; /^$/p' \
+        /etc/apt/sources.list.d/debian.sources >"$sources_file.new"
+    mv "$sources_file.new" "$sources_file"
+  else
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"${sources_file%.sources}.list"
+  fi
+  apt-get -o DPkg::Lock::Timeout=900 update -qq
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -94,6 +94,19 @@ x86_64-w64-mingw32-objdump -h "$prefix-mingw/quorvel_link_check.exe" | grep '\.r
 ctest --test-dir "$prefix-mingw" --output-on-failure -j "$jobs"
 echo "Windows step: $((SECONDS - windows_start)) s"
 
+step "Windows program: Qt for Windows (built once into the cache), quorvel.exe and its suites under Wine, the zip"
+windows_start=$SECONDS
+"$root/scripts/setup-deps.sh" windows
+qt_windows=$("$root/scripts/build-qt-windows.sh" x86_64)
+"$qt_windows/bin/qt-cmake" -S "$root" -B "$prefix-windows" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DQUORVEL_WERROR=ON >/dev/null
+cmake --build "$prefix-windows" -j "$jobs"
+ctest --test-dir "$prefix-windows" --output-on-failure -j "$jobs" ||
+  { "$root/tests/windows/stop-wine.sh" "$prefix-windows/wineprefix"; exit 1; }
+(cd "$prefix-windows" && cpack -G ZIP >/dev/null)
+"$root/packaging/windows/check-zip.sh" "$prefix-windows" "$prefix/quorvel"
+echo "Windows program step: $((SECONDS - windows_start)) s"
+
 step "clang-tidy over src/"
 # The main build's compile database; its g++-only warning flags mean nothing to clang.
 # Each file's command line and the compiler's "N warnings generated." count (warnings of system

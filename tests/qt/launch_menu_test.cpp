@@ -76,7 +76,9 @@ TEST_F(MapBoxOnScreen, TheArrowKeysStepThroughTheFullList) {
     EXPECT_EQ(form().settings.Map, "dm_city");
 }
 
-// A stand-in wine first on PATH while the test runs.
+#ifndef _WIN32
+// Linux's start through Wine: a stand-in wine first on PATH while the test runs. (Windows opens
+// the game through its shell, which the Windows zip's check starts for real.)
 struct LaunchMenu : LiveWindow {
     void SetUp() override {
         const char* path = std::getenv("PATH");
@@ -175,6 +177,8 @@ TEST_F(LaunchMenu, WithoutWineCopyShowsOneErrorAndKeepsTheClipboard) {
               std::vector<std::string>{"Cannot start kingpin.exe: wine was not found on PATH."});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace quorvel::qt::test

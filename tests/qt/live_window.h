@@ -91,6 +91,9 @@ protected:
     }
     void showPage(std::size_t index) const {
         widget<QTabWidget>(form().Inhalt).setCurrentIndex(static_cast<int>(index));
+        // The page's widgets are shown and placed before the pointer goes to one of them (under
+        // Wine that takes a turn of the loop).
+        runLoopBriefly();
     }
     // Shows the page of the main window that holds `control`, if it lies on one.
     void showPageOf(const forms::Control& control) const {
