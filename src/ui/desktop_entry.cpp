@@ -11,50 +11,13 @@
 #include <system_error>
 
 #include "platform/app_error.h"
+#include "platform/windows_1252.h"
 
 namespace quorvel {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool validUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        std::uint32_t point = 0;
-        if (lead < 0x80) {
-            length = 1;
-            point = lead;
-        } else if ((lead & 0xE0U) == 0xC0U) {
-            length = 2;
-            point = lead & 0x1FU;
-        } else if ((lead & 0xF0U) == 0xE0U) {
-            length = 3;
-            point = lead & 0x0FU;
-        } else if ((lead & 0xF8U) == 0xF0U) {
-            length = 4;
-            point = lead & 0x07U;
-        } else {
-            return false;
-        }
-        if (i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0U) != 0x80U)
-                return false;
-            point = (point << 6U) | (next & 0x3FU);
-        }
-        // Overlong forms, surrogates and values past Unicode's end are not UTF-8 either.
-        constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (point < kSmallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
 
 // Control characters are not allowed in an entry's values; tab, line feed and carriage return
 // are, as escapes (escapeValue writes them so).
@@ -130,11 +93,11 @@ std::uint32_t fnv1a(std::string_view text) {
 
 std::string desktopEntryText(const std::string& gameDir, const std::string& executable,
                              const std::string& setup) {
-    if (!validUtf8(gameDir))
+    if (!isUtf8(gameDir))
         throw AppError("the game directory's name is not UTF-8 text, which a menu entry needs");
-    if (!validUtf8(executable))
+    if (!isUtf8(executable))
         throw AppError("the program's path is not UTF-8 text, which a menu entry needs");
-    if (!validUtf8(setup))
+    if (!isUtf8(setup))
         throw AppError("the setup's name is not UTF-8 text, which a menu entry needs");
     if (holdsForbiddenControl(gameDir))
         throw AppError(

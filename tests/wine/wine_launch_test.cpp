@@ -23,6 +23,7 @@
 #include "support/built_locales.h"
 #include "support/game_dir.h"
 #include "support/recording.h"
+#include "support/scoped_variable.h"
 #include "ui/program.h"
 #include "ui/start_failures.h"
 
@@ -32,33 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-// Keeps the variables a case changes and puts them back.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        const char* old = std::getenv(name);
-        if (old != nullptr)
-            old_ = old;
-        had_ = old != nullptr;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (had_)
-            ::setenv(name_, old_.c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
+using test::ScopedVariable;
 
 class WineLaunch : public ::testing::Test {
 protected:
