@@ -13,7 +13,8 @@ for group in "$@"; do
   case $group in
     build) ;;
     gui) packages+=(xvfb xdotool x11-utils imagemagick xauth desktop-file-utils appstream qt6ct
-                    fonts-dejavu-core dbus at-spi2-core python3-gi gir1.2-atspi-2.0) ;;
+                    fonts-dejavu-core dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+                    weston sway qt6-wayland wtype grim) ;;
     extra) packages+=(clang libclang-rt-dev clang-tidy g++-mingw-w64-x86-64-posix libbenchmark-dev
                       util-linux dpkg-dev googletest gcc-mingw-w64-i686-posix wine wine64) ;;
     *) echo "setup-deps.sh: unknown group '$group'" >&2; exit 2 ;;

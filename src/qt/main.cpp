@@ -6,11 +6,13 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/shell.h"
 #include "platform/wine_start.h"
+#include "qt/platform_failure.h"
 #include "qt/session.h"
 #include "qt/start_watcher.h"
 #include "ui/command_line.h"
@@ -77,7 +79,9 @@ int main(int argc, char** argv) {
         qtArgv.push_back(argument.data());
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtStrings.size());
+    std::optional<quorvel::qt::PlatformFailureGuard> platformFailure(std::in_place);
     QApplication application(qtArgc, qtArgv.data());
+    platformFailure.reset();
     quorvel::qt::prepareApplication();
     quorvel::PendingStarts pendingStarts;
     const auto shell = quorvel::makeSystemShell(&pendingStarts);
