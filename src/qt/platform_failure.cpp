@@ -2,46 +2,53 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace quorvel::qt {
 
 namespace {
 
-QtMessageHandler previousHandler = nullptr;
-QString missingPlugin;  // named by Qt's warning before it gives up
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
 
+QtMessageHandler previousHandler = nullptr;
+std::vector<HeldMessage> held;  // Qt's messages while it starts, shown once it has started
+QStringList triedPlugins;       // named by those messages, in the order Qt tried them
+
+// What Qt says while it looks for a platform plugin is held back: when none starts, the one line
+// below replaces it; when one does, it is passed on as it came.
 void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    const bool aboutPlugins = qstrcmp(context.category, "qt.qpa.plugin") == 0 ||
-                              message.contains(QLatin1String("platform plugin"));
-    if (type != QtFatalMsg && aboutPlugins) {
+    if (type != QtFatalMsg) {
         static const QRegularExpression named(QStringLiteral("platform plugin \"([^\"]*)\""));
         const auto match = named.match(message);
-        if (match.hasMatch())
-            missingPlugin = match.captured(1);
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            return;  // the line below says it, once
+        if (match.hasMatch() && !triedPlugins.contains(match.captured(1)))
+            triedPlugins.append(match.captured(1));
+        held.push_back({type, QByteArray(context.category), message});
+        return;
     }
-    if (type == QtFatalMsg && aboutPlugins) {
-        const QString package = missingPlugin.startsWith(QLatin1String("wayland"))
-                                    ? QStringLiteral("qt6-wayland")
-                                    : QStringLiteral("qt6-qpa-plugins");
-        const QString line =
-            missingPlugin.isEmpty()
-                ? QStringLiteral("cannot start any of Qt's platform plugins")
-                : QStringLiteral(
-                      "cannot start Qt's platform plugin \"%1\" (on Debian it comes "
-                      "with %2); another one is chosen with -platform")
-                      .arg(missingPlugin, package);
-        std::fprintf(stderr, "quorvel: %s\n", line.toLocal8Bit().constData());
-        std::fflush(stderr);
-        std::_Exit(EXIT_FAILURE);
-    }
-    if (previousHandler != nullptr)
+    if (!message.contains(QLatin1String("platform plugin")) && previousHandler != nullptr) {
         previousHandler(type, context, message);
-    else
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        return;
+    }
+    const bool wayland = !triedPlugins.filter(QStringLiteral("wayland")).isEmpty();
+    QString line = QStringLiteral("cannot start any of Qt's platform plugins");
+    if (!triedPlugins.isEmpty()) {
+        line =
+            QStringLiteral(
+                "cannot start Qt's platform plugin \"%1\" (on Debian it comes with %2); "
+                "another one is chosen with -platform")
+                .arg(triedPlugins.join(QStringLiteral("\" or \"")),
+                     wayland ? QStringLiteral("qt6-wayland") : QStringLiteral("qt6-qpa-plugins"));
+    }
+    std::fprintf(stderr, "quorvel: %s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
 }
 
 }  // namespace
@@ -52,6 +59,17 @@ PlatformFailureGuard::PlatformFailureGuard() : previous_(qInstallMessageHandler(
 
 PlatformFailureGuard::~PlatformFailureGuard() {
     qInstallMessageHandler(previous_);
+    for (const HeldMessage& message : held) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        if (previous_ != nullptr)
+            previous_(message.type, context, message.text);
+        else
+            std::fprintf(
+                stderr, "%s\n",
+                qFormatLogMessage(message.type, context, message.text).toLocal8Bit().constData());
+    }
+    held.clear();
+    triedPlugins.clear();
     previousHandler = nullptr;
 }
 

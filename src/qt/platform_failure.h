@@ -1,6 +1,7 @@
 #pragma once
 // Qt ends a start whose platform plugin it cannot load with an abort and a screenful of advice.
-// While this guard lives, that end is one line naming the plugin and exit status 1 instead.
+// While this guard lives, that end is one line naming the plugin and exit status 1 instead; what
+// Qt says on the way is passed on when the guard ends.
 
 #include <QtGlobal>
 
