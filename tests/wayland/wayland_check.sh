@@ -252,6 +252,41 @@ for _ in $(seq 50); do [ -e "$game/Quorvel.qvl" ] && break; sleep 0.1; done
 check "Tab, typing and a Launch by Enter" grep -q 'Wayfarer' "$game/Quorvel.qvl"
 kill $wl && wait $wl 2>/dev/null || true
 
+# sway (its headless backend: no pointer, no keys) for the app id under a compositor that draws
+# the title bars itself. sway refuses to run as root: then it and the program run as nobody.
+if command -v sway >/dev/null && command -v swaymsg >/dev/null; then
+  as_user=()
+  if [ "$(id -u)" = 0 ]; then as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups); fi
+  sway_dir=$work/sway
+  mkdir -m 700 "$sway_dir" "$sway_dir/runtime"
+  mkdir -p "$sway_dir/game/kraze/bots" "$sway_dir/game/cnbot/botdef"
+  if [ "$(id -u)" = 0 ]; then chown -R nobody:nogroup "$sway_dir"; chmod 711 "$work"; fi
+  printf 'output HEADLESS-1 resolution 1024x768\n' >"$sway_dir/config"
+  (cd "$sway_dir" && exec env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$sway_dir/runtime" \
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    "${as_user[@]}" sway -c "$sway_dir/config") >"$work/sway.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do ls "$sway_dir"/runtime/sway-ipc.* >/dev/null 2>&1 && break; sleep 0.1; done
+  socket=$(ls "$sway_dir"/runtime/wayland-? 2>/dev/null | head -1 || true)
+  if [ -n "$socket" ]; then
+    (cd "$sway_dir/game" && exec env -u DISPLAY XDG_RUNTIME_DIR="$sway_dir/runtime" \
+      WAYLAND_DISPLAY="$(basename "$socket")" QT_QPA_PLATFORM=wayland "${as_user[@]}" "$program") \
+      >"$work/sway-program.log" 2>&1 &
+    pids+=($!)
+    ipc=$(ls "$sway_dir"/runtime/sway-ipc.* | head -1)
+    tree=""
+    for _ in $(seq 50); do
+      tree=$("${as_user[@]}" swaymsg -s "$ipc" -t get_tree 2>/dev/null || true)
+      grep -q '"app_id": "org.quorvel.Quorvel"' <<<"$tree" && break
+      sleep 0.1
+    done
+    check "sway: the app id is the menu entry's" grep -q '"app_id": "org.quorvel.Quorvel"' <<<"$tree"
+    check "sway: no warning printed" [ ! -s "$work/sway-program.log" ]
+  else
+    echo "FAIL  sway did not start"; failures=$((failures + 1)); cat "$work/sway.log"
+  fi
+fi
+
 if command -v dpkg-deb >/dev/null && ls "$build"/quorvel_*.deb >/dev/null 2>&1; then
   check "the package depends on Qt's Wayland plugin" \
     sh -c "dpkg-deb -f '$(ls "$build"/quorvel_*.deb | head -1)' Depends | grep -q qt6-wayland"
