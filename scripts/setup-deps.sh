@@ -14,7 +14,7 @@ for group in "$@"; do
     build) ;;
     gui) packages+=(xvfb xdotool x11-utils imagemagick xauth desktop-file-utils appstream qt6ct
                     fonts-dejavu-core dbus at-spi2-core python3-gi gir1.2-atspi-2.0
-                    weston sway qt6-wayland wtype grim) ;;
+                    weston sway qt6-wayland) ;;
     extra) packages+=(clang libclang-rt-dev clang-tidy g++-mingw-w64-x86-64-posix libbenchmark-dev
                       util-linux dpkg-dev googletest gcc-mingw-w64-i686-posix wine wine64) ;;
     *) echo "setup-deps.sh: unknown group '$group'" >&2; exit 2 ;;
