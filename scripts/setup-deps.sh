@@ -2,7 +2,8 @@
 # Installs the Debian/Ubuntu packages Quorvel needs that are missing. Usage: setup-deps.sh [group...]
 #   build  compiler, CMake, Ninja, GoogleTest, Qt 6 Widgets (always included)
 #   gui    Xvfb, fonts and tools for screenshots, start-up measurements, themes and the menu
-#          files; D-Bus, AT-SPI and its Python bindings for the accessibility bus check
+#          files; D-Bus, AT-SPI and its Python bindings for the accessibility bus check; weston,
+#          sway and Qt's Wayland plugin for the check on Wayland
 #   extra  clang with libFuzzer, clang-tidy, mingw-w64 (64 and 32 bits), GoogleTest's sources, Wine,
 #          Google Benchmark, dpkg-dev (the full test run)
 set -euo pipefail
