@@ -50,7 +50,8 @@ QWidget* makeWindow(const forms::Form& form) {
 
 }  // namespace
 
-FormView::FormView(forms::Application& app, forms::Form& form) : app_(app), form_(form) {
+FormView::FormView(forms::Application& app, forms::Form& form, QWidget* owner)
+    : app_(app), form_(form), owner_(owner) {
     window_.reset(makeWindow(form_));
     widgets_[&form_] = window_.get();
     controls_[window_.get()] = &form_;

@@ -21,13 +21,15 @@ namespace quorvel::qt {
 
 class FormView : private ViewHost {
 public:
-    FormView(forms::Application& app, forms::Form& form);
+    // `owner`, when given, is the window this one is shown over (it must outlive this view).
+    FormView(forms::Application& app, forms::Form& form, QWidget* owner = nullptr);
     ~FormView() override;
     FormView(const FormView&) = delete;
     FormView& operator=(const FormView&) = delete;
 
     forms::Form& form() const { return form_; }
     QWidget& window() const { return *window_; }
+    QWidget* owner() const { return owner_; }
     // The widget standing for the control, or null while its page has not been shown yet.
     QWidget* widgetOf(const forms::Control& control) const override;
     // The control a widget of this window stands for, or null.
@@ -59,6 +61,7 @@ private:
     bool alive_ = true;
     forms::Application& app_;
     forms::Form& form_;
+    QWidget* owner_;
     std::unique_ptr<QWidget> window_;
     std::unordered_map<const forms::Control*, std::unique_ptr<ControlView>> views_;
     std::unordered_map<const forms::Control*, QWidget*> widgets_;

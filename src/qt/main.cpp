@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/shell.h"
 #include "platform/wine_start.h"
 #include "qt/game_directory_chooser.h"
+#include "qt/platform_failure.h"
 #include "qt/session.h"
 #include "qt/start_watcher.h"
 #include "ui/command_line.h"
@@ -92,7 +94,9 @@ int main(int argc, char** argv) {
         qtArgv.push_back(argument.data());
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtStrings.size());
+    std::optional<quorvel::qt::PlatformFailureGuard> platformFailure(std::in_place);
     QApplication application(qtArgc, qtArgv.data());
+    platformFailure.reset();
     quorvel::qt::prepareApplication();
     // Started from the desktop's menu, the current directory is seldom the game's: ask for it.
     if (line.gameDir.empty() && !quorvel::isGameDirectory(".") &&

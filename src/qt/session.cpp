@@ -13,6 +13,8 @@ namespace quorvel::qt {
 
 void prepareApplication() {
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    // The name of the installed menu entry: Wayland docks match the window to it by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUORVEL_APP_ID));
     QApplication::setStyle(new CompactStyle);  // the application owns its style
     installFontSubstitutions();
     followDesktopPalette();

@@ -8,12 +8,14 @@
 namespace quorvel::qt {
 
 WindowSet::WindowSet(forms::Application& app, const std::vector<forms::Form*>& forms)
-    : app_(app), forms_(forms), views_(forms.size()) {
+    : globalPointer_(!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))),
+      app_(app),
+      forms_(forms),
+      views_(forms.size()) {
     if (!forms_.empty())
         viewOf(*forms_.front());
     idleHook_ = QObject::connect(QAbstractEventDispatcher::instance(),
-                                 &QAbstractEventDispatcher::aboutToBlock,
-                                 [this] { idleAt(QCursor::pos()); });
+                                 &QAbstractEventDispatcher::aboutToBlock, [this] { idle(); });
 }
 
 WindowSet::~WindowSet() {
@@ -27,8 +29,11 @@ FormView* WindowSet::viewOf(const forms::Form& form) {
     for (std::size_t i = 0; i < forms_.size(); ++i) {
         if (forms_[i] != &form)
             continue;
-        if (!views_[i])
-            views_[i] = std::make_unique<FormView>(app_, *forms_[i]);
+        if (!views_[i]) {
+            // Every later window is shown over the main window.
+            QWidget* owner = i == 0 ? nullptr : &viewOf(*forms_.front())->window();
+            views_[i] = std::make_unique<FormView>(app_, *forms_[i], owner);
+        }
         return views_[i].get();
     }
     return nullptr;
@@ -52,9 +57,9 @@ QWidget* WindowSet::widgetOf(const forms::Control& control) const {
     return nullptr;
 }
 
-const forms::Control* WindowSet::controlAt(const QPoint& globalPosition) const {
-    for (const QWidget* widget = QApplication::widgetAt(globalPosition); widget != nullptr;
-         widget = widget->parentWidget()) {
+// A widget of a pop-up (a combo box's list) has the control's widget among its parents.
+const forms::Control* WindowSet::controlOf(const QWidget* widget) const {
+    for (; widget != nullptr; widget = widget->parentWidget()) {
         for (const auto& view : views_) {
             if (!view)
                 continue;
@@ -65,8 +70,18 @@ const forms::Control* WindowSet::controlAt(const QPoint& globalPosition) const {
     return nullptr;
 }
 
-void WindowSet::idleAt(const QPoint& globalPosition) {
-    app_.idle(controlAt(globalPosition));
+const forms::Control* WindowSet::controlAt(const QPoint& globalPosition) const {
+    return controlOf(QApplication::widgetAt(globalPosition));
+}
+
+const forms::Control* WindowSet::controlUnderPointer() const {
+    if (pointer_.inWindow())
+        return controlOf(pointer_.widgetUnderPointer());
+    return globalPointer_ ? controlAt(QCursor::pos()) : nullptr;
+}
+
+void WindowSet::idle() {
+    app_.idle(controlUnderPointer());
 }
 
 }  // namespace quorvel::qt

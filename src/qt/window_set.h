@@ -1,6 +1,10 @@
 #pragma once
 // The program's windows together: the widget-to-control lookup across all of them and the idle
 // hook that feeds the control under the pointer to the hint rule.
+// The control under the pointer comes from the pointer's own events. Where the platform knows the
+// pointer's place on the screen (X11, Windows), a pointer that no event places in a window, such
+// as one over a window that a modal dialog blocks, is looked up at that place; Wayland knows no
+// such place, and there it is over none of our controls.
 
 #include <QMetaObject>
 #include <QPoint>
@@ -10,6 +14,7 @@
 #include "forms/application.h"
 #include "forms/form.h"
 #include "qt/form_view.h"
+#include "qt/pointer_tracker.h"
 
 namespace quorvel::qt {
 
@@ -33,11 +38,17 @@ public:
     // The innermost control of any of our windows at a screen position: the widget there, or
     // the nearest widget above it that stands for a control; null over no window of ours.
     const forms::Control* controlAt(const QPoint& globalPosition) const;
-    // The hint rule for the pointer at `globalPosition`; the idle hook calls it with the
-    // cursor's position.
-    void idleAt(const QPoint& globalPosition);
+    // The innermost control under the pointer, from the pointer's events; null over no window
+    // of ours.
+    const forms::Control* controlUnderPointer() const;
+    // The hint rule for the control under the pointer; the idle hook calls it.
+    void idle();
 
 private:
+    const forms::Control* controlOf(const QWidget* widget) const;
+
+    PointerTracker pointer_;
+    bool globalPointer_;  // the platform knows where on the screen the pointer is
     forms::Application& app_;
     std::vector<forms::Form*> forms_;
     std::vector<std::unique_ptr<FormView>> views_;  // one slot per form, empty until built

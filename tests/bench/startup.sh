@@ -4,6 +4,8 @@
 # from the same view library as quorvel) and for an empty Qt window of the same client size.
 # A plain Qt window with about as many ordinary widgets is measured beside them as a reference.
 # Runs alternate under one private Xvfb; the medians and the ratios to the empty window are printed.
+# When weston is installed, the same programs also run natively on Wayland (weston's headless
+# backend, beside the Xvfb in the same run), and the Wayland column is set beside X11's.
 # A measurement, never a gate: ctest does not run it.
 #
 #   tests/bench/startup.sh [BUILD_DIR] [RUNS]     (defaults: build, 15)
@@ -27,20 +29,37 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 export DISPLAY=$display XDG_RUNTIME_DIR=$work/runtime
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+wayland=0
+if command -v weston >/dev/null; then
+  weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --idle-time=0 \
+    --socket=wayland-bench >"$work/weston.log" 2>&1 &
+  weston_pid=$!
+  trap 'kill $xvfb $weston_pid 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+  for _ in $(seq 50); do [ -S "$work/runtime/wayland-bench" ] && break; sleep 0.1; done
+  [ -S "$work/runtime/wayland-bench" ] && wayland=1
+fi
 
 # One run: prints "<ms to first paint> <peak kB>".
 measure() {
   local start line
   start=$(date +%s%N)
-  line=$(cd "$work/game" && "$1")
+  line=$(cd "$work/game" && "$@")
   awk -v s="$start" -v l="$line" 'BEGIN { split(l, f, " "); printf "%.2f %d\n", (f[1] - s) / 1e6, f[2] }'
 }
 
+# The same program natively on Wayland: the X display is hidden from it.
+on_wayland() { env -u DISPLAY WAYLAND_DISPLAY=wayland-bench QT_QPA_PLATFORM=wayland "$@"; }
+
 "$probe" >/dev/null; "$empty" >/dev/null; "$plain" >/dev/null  # warm the file cache
+[ "$wayland" = 1 ] && { on_wayland "$probe" >/dev/null; on_wayland "$empty" >/dev/null; }
 for _ in $(seq "$runs"); do
   measure "$empty" >>"$work/empty"
   measure "$probe" >>"$work/quorvel"
   measure "$plain" >>"$work/plain"
+  if [ "$wayland" = 1 ]; then
+    measure on_wayland "$empty" >>"$work/empty-wayland"
+    measure on_wayland "$probe" >>"$work/quorvel-wayland"
+  fi
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -59,3 +78,18 @@ awk -v r="$runs" -v em="$empty_ms" -v qm="$quorvel_ms" -v ek="$empty_kb" -v qk="
   printf "first paint  plain %8.2f ms   ratio to empty %.2f\n", pm, pm / em
   printf "peak RSS     plain %8d kB   ratio to empty %.2f\n", pk, pk / ek
 }'
+if [ "$wayland" = 1 ]; then
+  wqm=$(cut -d' ' -f1 "$work/quorvel-wayland" | median)
+  wqk=$(cut -d' ' -f2 "$work/quorvel-wayland" | median)
+  wem=$(cut -d' ' -f1 "$work/empty-wayland" | median)
+  wek=$(cut -d' ' -f2 "$work/empty-wayland" | median)
+  awk -v qm="$quorvel_ms" -v qk="$quorvel_kb" -v wqm="$wqm" -v wqk="$wqk" -v wem="$wem" -v wek="$wek" \
+      -v em="$empty_ms" -v ek="$empty_kb" 'BEGIN {
+    printf "natively on Wayland (weston, headless) beside X11 (Xvfb), same run:\n"
+    printf "                      X11          Wayland      ratio (goal <= 1.15)\n"
+    printf "first paint quorvel %8.2f ms  %8.2f ms   %.2f\n", qm, wqm, wqm / qm
+    printf "peak RSS    quorvel %8d kB  %8d kB   %.2f\n", qk, wqk, wqk / qk
+    printf "first paint empty   %8.2f ms  %8.2f ms   %.2f\n", em, wem, wem / em
+    printf "peak RSS    empty   %8d kB  %8d kB   %.2f\n", ek, wek, wek / ek
+  }'
+fi

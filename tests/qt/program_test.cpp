@@ -580,6 +580,49 @@ TEST(Program, QtOptionsReachQt) {
     EXPECT_NE(outcome.err.find("\"no-such-platform\""), std::string::npos) << outcome.err;
 }
 
+// A platform plugin that is missing or cannot start ends the program with one line naming it and
+// status 1, not with Qt's abort and its page of advice.
+TEST(Program, APlatformPluginThatCannotStartEndsWithOneLine) {
+    test::GameDir dir;
+    const fs::path runtime = dir / "runtime";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    struct Row {
+        const char* why;
+        Strings arguments;
+        Environment environment;
+        std::string named;
+    };
+    const Row rows[] = {
+        {"missing, by option",
+         {"-platform", "no-such-platform"},
+         kNoDisplay,
+         "\"no-such-platform\""},
+        {"missing, by environment",
+         {},
+         {{"QT_QPA_PLATFORM", "no-such-platform"}},
+         "\"no-such-platform\""},
+        // A Wayland session whose compositor is gone: Qt's Wayland plugin is there but cannot
+        // connect, and with no X display nothing else can start either.
+        {"Wayland without its compositor",
+         {},
+         {{"DISPLAY", std::nullopt},
+          {"QT_QPA_PLATFORM", std::nullopt},
+          {"WAYLAND_DISPLAY", "quorvel-no-such-compositor"},
+          {"XDG_RUNTIME_DIR", runtime.string()},
+          {"XDG_SESSION_TYPE", "wayland"}},
+         "\"wayland\""},
+    };
+    for (const Row& row : rows) {
+        const Outcome outcome = run(row.arguments, row.environment);
+        EXPECT_EQ(outcome.signal, 0) << row.why;
+        EXPECT_EQ(outcome.status, 1) << row.why;
+        EXPECT_TRUE(oneLine(outcome.err)) << row.why << ": " << outcome.err;
+        EXPECT_EQ(outcome.err.rfind("quorvel: ", 0), 0u) << row.why << ": " << outcome.err;
+        EXPECT_NE(outcome.err.find(row.named), std::string::npos) << row.why << ": " << outcome.err;
+    }
+}
+
 TEST(Program, DesktopEntryForTheGameDirectory) {
     test::GameDir dir;
     fs::create_directory(dir / "Kingpin Spiele Über");

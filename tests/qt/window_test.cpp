@@ -2,10 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -537,6 +539,47 @@ TEST_F(StatusStrip, ShowsTheLinkHintsOfTheOpenAboutDialog) {
     EXPECT_EQ(overLink, "mailto:me@example.org");
     EXPECT_EQ(form().ToolTip.caption(), "");
     EXPECT_FALSE(session->aboutWindow().isVisible());
+}
+
+// Wayland tells a program which of its windows the pointer is in and where inside it, never where
+// on the screen: the window's own enter, move and leave decide, whatever the global position.
+TEST_F(StatusStrip, FollowsEachWindowsOwnPointerEvents) {
+    const auto enter = [](QWidget& widget) {
+        QWindow* window = widget.window()->windowHandle();
+        const QPointF local = widget.mapTo(widget.window(), widget.rect().center());
+        QEnterEvent event(local, local, widget.mapToGlobal(widget.rect().center()));
+        QCoreApplication::sendEvent(window, &event);
+        runLoopBriefly();
+    };
+    const auto leave = [](QWidget& widget) {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(widget.window()->windowHandle(), &event);
+        runLoopBriefly();
+    };
+    std::vector<std::string> strip;
+    QTimer::singleShot(0, [&] {
+        // The global position stays over the main window's "Last Man Standing" all the while.
+        QWidget& lms = *widgetOf(form().DMLMS);
+        QCursor::setPos(lms.mapToGlobal(lms.rect().center()));
+        enter(widget<ClickLabel>(about().Label2));  // no move after entering
+        strip.push_back(form().ToolTip.caption());
+        leave(widget<ClickLabel>(about().Label2));
+        strip.push_back(form().ToolTip.caption());
+        enter(widget<ClickLabel>(about().Label2));
+        enter(widget<QLabel>(about().Label9));
+        strip.push_back(form().ToolTip.caption());
+        QTest::mouseClick(&widget<KeyButton>(about().Button1), Qt::LeftButton);
+    });
+    QTest::mouseClick(&widget<KeyButton>(form().InfoButton), Qt::LeftButton);
+    EXPECT_EQ(strip, (std::vector<std::string>{"mailto:me@example.org", "", ""}));
+
+    // The same in the main window: a window left by the pointer shows no hint of its own.
+    QCursor::setPos(0, 0);
+    runLoopBriefly();
+    enter(widget<KeyButton>(form().Button1));
+    EXPECT_EQ(form().ToolTip.caption(), "Launch KP and Kraze!");
+    leave(widget<KeyButton>(form().Button1));
+    EXPECT_EQ(form().ToolTip.caption(), "");
 }
 
 TEST_F(StatusStrip, AboutIgnoresEscAndCloseAndOpensLinks) {

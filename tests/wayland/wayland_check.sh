@@ -1,0 +1,298 @@
+#!/usr/bin/env bash
+# Quorvel natively on Wayland, beside the same program on X11 in one run: weston (its X11 backend,
+# software rendering) runs in a private Xvfb, so the X server's pointer and keys (xdotool) reach
+# the Wayland program through the compositor, and a picture of the X screen shows the compositor's
+# output. The X11 run first gives the status strip's pictures for each hint; the Wayland run must
+# show the same ones.
+#
+# Checks: the pages pixel for pixel as docs/ (the window's content), the app id and the
+# dialog's parent on the Wayland connection, no warning printed, the hints over several controls
+# with About open and closed, the strip after leaving the window and after entering it without a
+# further move, About kept above the main window after a click on the main window and closed by
+# Return, Tab and typing, a Launch by Enter, and the package's dependency on Qt's Wayland plugin.
+#
+#   tests/wayland/wayland_check.sh BUILD_DIR DOCS_DIR      (KEEP=1 keeps the pictures)
+set -euo pipefail
+build=$(realpath "$1")
+docs=$(realpath "$2")
+program=$build/quorvel
+for tool in Xvfb weston xdotool import convert compare; do
+  command -v "$tool" >/dev/null || { echo "wayland_check.sh: $tool is missing (scripts/setup-deps.sh gui)" >&2; exit 77; }
+done
+
+work=$(mktemp -d "$build/wayland-check.XXXXXX")
+pids=()
+made_demo=0
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  if [ "${KEEP:-0}" = 1 ]; then echo "pictures kept in $work"; else rm -rf "$work"; fi
+  # The pictures in docs/ show the game directory /tmp/qdemo: it is made for them if missing,
+  # and taken away again only while it is as it was made.
+  [ "$made_demo" = 1 ] && rmdir /tmp/qdemo/kraze/bots /tmp/qdemo/kraze /tmp/qdemo/cnbot/botdef \
+    /tmp/qdemo/cnbot /tmp/qdemo 2>/dev/null || true
+}
+trap cleanup EXIT
+
+failures=0
+check() {  # check NAME COMMAND...: runs the command, prints one line with the result
+  if "${@:2}"; then echo "PASS  $1"; else echo "FAIL  $1"; failures=$((failures + 1)); fi
+}
+
+if [ ! -d /tmp/qdemo ]; then made_demo=1; fi
+mkdir -p /tmp/qdemo/kraze/bots /tmp/qdemo/cnbot/botdef
+if [ -e /tmp/qdemo/Quorvel.qvl ]; then
+  echo "wayland_check.sh: /tmp/qdemo/Quorvel.qvl would change the pictures; remove it first" >&2
+  exit 2
+fi
+
+Xvfb -displayfd 5 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
+unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR WAYLAND_DISPLAY
+
+cat >"$work/weston.ini" <<'INI'
+[core]
+idle-time=0
+[shell]
+panel-position=none
+background-color=0xff00ff00
+animation=none
+startup-animation=none
+close-animation=none
+focus-animation=none
+INI
+weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket=wayland-q \
+  --config="$work/weston.ini" >"$work/weston.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/wayland-q" ] && break; sleep 0.1; done
+[ -S "$XDG_RUNTIME_DIR/wayland-q" ] || { echo "wayland_check.sh: weston did not start" >&2; cat "$work/weston.log" >&2; exit 1; }
+
+shot() { import -window root "$work/$1.png"; }
+# crop NAME FROM WIDTHxHEIGHT+X+Y: a part of a picture
+crop() { convert "$work/$2.png" -crop "$3" +repage "$work/$1.png"; }
+# differing PICTURE PICTURE: the number of pixels that differ
+differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+same() { [ "$(differing "$1" "$2")" = 0 ]; }
+# Waits until two pictures in a row are equal (the window has drawn what it was asked).
+settle() {
+  local previous=""
+  for _ in $(seq 40); do
+    sleep 0.2
+    shot settle
+    if [ -n "$previous" ] && same "$work/settle.png" "$work/previous.png"; then
+      mv "$work/settle.png" "$work/$1.png"
+      return 0
+    fi
+    mv "$work/settle.png" "$work/previous.png"
+    previous=1
+  done
+  echo "wayland_check.sh: the screen did not settle for $1" >&2
+  return 1
+}
+point() { xdotool mousemove "$1" "$2"; }
+# same_but_pointer PICTURE PICTURE X Y: equal but for the pointer's own picture, which the
+# compositor draws into its output (at X,Y of the pictures)
+same_but_pointer() {
+  local mask=(-fill "#ff00ff" -draw "rectangle $(($3 - 12)),$(($4 - 12)) $(($3 + 24)),$(($4 + 28))")
+  convert "$1" "${mask[@]}" "$work/masked-a.png"
+  convert "$2" "${mask[@]}" "$work/masked-b.png"
+  same "$work/masked-a.png" "$work/masked-b.png"
+}
+# The About dialog's top left corner: where its title panel's black border begins, the only
+# black line of its length on the screen.
+find_about() {
+  convert "$work/$1.png" -fill white +opaque black txt:- | awk -F'[,: ]+' '/#000000/ {
+    if ($2 == py && $1 == px + 1) run++; else { run = 1; sx = $1 }
+    px = $1; py = $2
+    if (run == 230) { print sx, py; exit }
+  }'
+}
+
+# Places on the main window's content and the About dialog's, and what the strip must show.
+strip=417x33          # the status strip at 0,296
+declare -A main_at=(
+  [launch]="466 312" [fraglimit]="250 60" [normal]="80 56" [name]="125 196" [lms]="80 76")
+declare -A about_at=([mail]="60 78" [bold]="60 40")
+
+# --- X11: the strip's pictures ----------------------------------------------------------------
+point 1000 740
+(cd /tmp/qdemo && exec env QT_QPA_PLATFORM=xcb "$program" /tmp/qdemo) >"$work/x11.log" 2>&1 &
+x11=$!
+pids+=($x11)
+sleep 1
+settle x11-start
+xo=241 yo=172  # no window manager: the window's content is where the program puts it
+for place in launch fraglimit normal name; do
+  read -r x y <<<"${main_at[$place]}"
+  point $((xo + x)) $((yo + y))
+  settle x11-$place
+  crop x11-strip-$place x11-$place "$strip+$xo+$((yo + 296))"
+done
+read -r x y <<<"${main_at[launch]}"
+point $((xo + 488)) $((yo + 8)) && xdotool click 1  # Info
+sleep 0.5
+read -r x y <<<"${about_at[mail]}"
+point $((365 + x)) $((232 + y))
+settle x11-mail
+crop x11-strip-mail x11-mail "$strip+$xo+$((yo + 296))"
+kill $x11 && wait $x11 2>/dev/null || true
+point 1000 740
+
+# --- Wayland ----------------------------------------------------------------------------------
+(cd /tmp/qdemo && exec env -u DISPLAY WAYLAND_DISPLAY=wayland-q QT_QPA_PLATFORM=wayland \
+  WAYLAND_DEBUG=1 "$program" /tmp/qdemo) >"$work/wayland.log" 2>&1 &
+wl=$!
+pids+=($wl)
+sleep 1
+settle wl-start
+# The main window, where the compositor put it: its frame is the only thing not green (the pointer
+# waits in the corner); Qt's own title bar is 30 pixels high, its border 3 wide.
+find_main() {
+  read -r fw fh bx by < <(convert "$work/$1.png" -fill '#00ff00' -draw 'rectangle 990,700 1023,767' \
+    -transparent '#00ff00' -trim -format '%w %h %X %Y\n' info: | tr -d '+')
+  cx=$((bx + 3)) cy=$((by + 30))
+  echo "main window frame ${fw}x${fh} at $bx,$by"
+}
+find_main wl-start
+
+content() { crop "$1-content" "$1" "514x329+$cx+$cy"; echo "$work/$1-content.png"; }
+check "General Settings page as docs/page-general.png" same "$(content wl-start)" "$docs/page-general.png"
+
+strip_of() { crop "$1-strip" "$1" "$strip+$cx+$((cy + 296))"; echo "$work/$1-strip.png"; }
+for place in launch fraglimit normal name; do
+  read -r x y <<<"${main_at[$place]}"
+  point $((cx + x)) $((cy + y))
+  settle wl-$place
+  check "hint over '$place' as on X11" same "$(strip_of wl-$place)" "$work/x11-strip-$place.png"
+done
+# Out of the window in one jump: the strip empties, as on X11 over the desktop.
+point 1000 740
+settle wl-left
+check "strip empty after leaving the window" same "$(strip_of wl-left)" "$work/x11-strip-normal.png"
+# Straight onto Launch, with no move after entering.
+read -r x y <<<"${main_at[launch]}"
+point $((cx + x)) $((cy + y))
+settle wl-entered
+check "hint on entering without a further move" same "$(strip_of wl-entered)" "$work/x11-strip-launch.png"
+
+# Pages: Ctrl+Tab, with the pointer where the pictures in docs/ had it.
+point 1000 740
+xdotool key ctrl+Tab
+point $((cx + 60)) $((cy + 56))
+settle wl-dmflags
+check "DM-Flags page as docs/page-dmflags.png" same_but_pointer "$(content wl-dmflags)" "$docs/page-dmflags.png" 60 56
+xdotool key ctrl+Tab
+point $((cx + 150)) $((cy + 150))
+settle wl-bots
+check "Bots page as docs/page-bots.png" same_but_pointer "$(content wl-bots)" "$docs/page-bots.png" 150 150
+xdotool key ctrl+Tab
+
+# About, where the compositor puts it.
+point $((cx + 488)) $((cy + 8)) && xdotool click 1
+settle wl-about
+read -r ax ay < <(find_about wl-about) || { echo "FAIL  About not on the screen"; exit 1; }
+echo "About at $ax,$ay"
+about_region=234x186+$ax+$ay
+crop wl-about-dialog wl-about "$about_region"
+# docs/about.png shows the main window's place with About where X11 puts it, at 124,60 in it.
+convert "$docs/about.png" -crop 234x186+124+60 +repage "$work/docs-about-dialog.png"
+check "About as docs/about.png" same "$work/wl-about-dialog.png" "$work/docs-about-dialog.png"
+read -r x y <<<"${about_at[mail]}"
+point $((ax + x)) $((ay + y))
+settle wl-mail
+check "hint over About's mail link as on X11" same "$(strip_of wl-mail)" "$work/x11-strip-mail.png"
+read -r x y <<<"${main_at[lms]}"
+point $((cx + x)) $((cy + y))  # the main window's "Last Man Standing", beside About
+settle wl-lms
+check "no About hint over the main window's 'Last Man Standing'" same "$(strip_of wl-lms)" "$work/x11-strip-normal.png"
+read -r x y <<<"${about_at[bold]}"
+point $((ax + x)) $((ay + y))
+settle wl-bold
+check "strip empty over About's bold line" same "$(strip_of wl-bold)" "$work/x11-strip-normal.png"
+# A click on the main window leaves About above it, and Return still closes it.
+point $((cx + 20)) $((cy + 300)) && xdotool click 1
+settle wl-clicked
+crop wl-clicked-dialog wl-clicked "$about_region"
+check "About stays above the main window after a click on it" same "$work/wl-clicked-dialog.png" "$work/wl-about-dialog.png"
+xdotool key Return
+point 1000 740
+settle wl-closed
+crop wl-closed-dialog wl-closed "$about_region"
+check "Return closes About" [ "$(differing "$work/wl-closed-dialog.png" "$work/wl-about-dialog.png")" -gt 1000 ]
+check "the app id is the menu entry's" grep -q 'set_app_id("org.quorvel.Quorvel")' "$work/wayland.log"
+check "About has the main window as its parent" grep -q 'xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel@' "$work/wayland.log"
+kill $wl && wait $wl 2>/dev/null || true
+check "no warning printed" [ -z "$(grep -v '^\[' "$work/wayland.log" || true)" ]
+
+# Tab and typing, then a Launch by Enter, in a game directory of its own.
+game=$work/game
+mkdir -p "$game/kraze/bots" "$game/cnbot/botdef"
+(cd "$game" && exec env -u DISPLAY WAYLAND_DISPLAY=wayland-q QT_QPA_PLATFORM=wayland "$program" "$game") \
+  >"$work/launch.log" 2>&1 &
+wl=$!
+pids+=($wl)
+point 1000 740
+sleep 1
+settle wl-launch-start
+find_main wl-launch-start
+read -r x y <<<"${main_at[name]}"
+point $((cx + x)) $((cy + y)) && xdotool click --repeat 2 1  # the name field, its word selected
+sleep 0.3
+xdotool type --delay 30 "Wayfarer"
+settle wl-typed
+# From the name field on, Tab reaches Launch after the rest of the page and the bottom bar.
+for _ in $(seq "${LAUNCH_TABS:-7}"); do xdotool key Tab; sleep 0.05; done
+settle wl-tabbed
+xdotool key Return
+for _ in $(seq 50); do [ -e "$game/Quorvel.qvl" ] && break; sleep 0.1; done
+check "Tab, typing and a Launch by Enter" grep -q 'Wayfarer' "$game/Quorvel.qvl"
+kill $wl && wait $wl 2>/dev/null || true
+
+# sway (its headless backend: no pointer, no keys) for the app id under a compositor that draws
+# the title bars itself. sway refuses to run as root: then it and the program run as nobody.
+if command -v sway >/dev/null && command -v swaymsg >/dev/null; then
+  as_user=()
+  if [ "$(id -u)" = 0 ]; then as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups); fi
+  sway_dir=$work/sway
+  mkdir -m 700 "$sway_dir" "$sway_dir/runtime"
+  mkdir -p "$sway_dir/game/kraze/bots" "$sway_dir/game/cnbot/botdef"
+  if [ "$(id -u)" = 0 ]; then chown -R nobody:nogroup "$sway_dir"; chmod 711 "$work"; fi
+  printf 'output HEADLESS-1 resolution 1024x768\n' >"$sway_dir/config"
+  (cd "$sway_dir" && exec env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$sway_dir/runtime" \
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    "${as_user[@]}" sway -c "$sway_dir/config") >"$work/sway.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do ls "$sway_dir"/runtime/sway-ipc.* >/dev/null 2>&1 && break; sleep 0.1; done
+  socket=$(ls "$sway_dir"/runtime/wayland-? 2>/dev/null | head -1 || true)
+  if [ -n "$socket" ]; then
+    (cd "$sway_dir/game" && exec env -u DISPLAY XDG_RUNTIME_DIR="$sway_dir/runtime" \
+      WAYLAND_DISPLAY="$(basename "$socket")" QT_QPA_PLATFORM=wayland "${as_user[@]}" "$program" "$sway_dir/game") \
+      >"$work/sway-program.log" 2>&1 &
+    pids+=($!)
+    ipc=$(ls "$sway_dir"/runtime/sway-ipc.* | head -1)
+    tree=""
+    for _ in $(seq 50); do
+      tree=$("${as_user[@]}" swaymsg -s "$ipc" -t get_tree 2>/dev/null || true)
+      grep -q '"app_id": "org.quorvel.Quorvel"' <<<"$tree" && break
+      sleep 0.1
+    done
+    check "sway: the app id is the menu entry's" grep -q '"app_id": "org.quorvel.Quorvel"' <<<"$tree"
+    check "sway: no warning printed" [ ! -s "$work/sway-program.log" ]
+  else
+    echo "FAIL  sway did not start"; failures=$((failures + 1)); cat "$work/sway.log"
+  fi
+fi
+
+if command -v dpkg-deb >/dev/null && ls "$build"/quorvel_*.deb >/dev/null 2>&1; then
+  check "the package depends on Qt's Wayland plugin" \
+    sh -c "dpkg-deb -f '$(ls "$build"/quorvel_*.deb | head -1)' Depends | grep -q qt6-wayland"
+else
+  check "the package depends on Qt's Wayland plugin" grep -q 'qt6-wayland' "$build/CPackConfig.cmake"
+fi
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
