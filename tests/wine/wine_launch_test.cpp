@@ -301,8 +301,13 @@ TEST_F(WineLaunch, A32BitGameOnANewPrefixIsWatchedUntilWineEndsAndNamesWhatIsMis
     const auto took = std::chrono::steady_clock::now() - before;
     if (live.view.errors.empty() && !readRecord(dir / "start-record.txt").empty())
         GTEST_SKIP() << "this Wine runs 32-bit programs";
-    // Making the prefix took longer than the start window: the watch waited for it.
-    EXPECT_GT(took, kWineStartWindow) << dir.read("state/quorvel/wine.log");
+    // Making a prefix takes Wine about 10 s on a loaded machine, longer than the start window,
+    // but a fast one can make it in under 5 s; the clock that leaves Wine's own time out is
+    // tested on its own (WineStart.TimeWineSpendsPreparingDoesNotCountButTheLimitDoes), so the
+    // time here is only recorded.
+    RecordProperty(
+        "start_watched_ms",
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     ASSERT_EQ(live.view.errors.size(), 1u) << dir.read("state/quorvel/wine.log");
     const std::string& shown = live.view.errors[0];
     EXPECT_EQ(shown.rfind("Cannot start kingpin.exe: it looks like wine32 is missing, you should "
