@@ -8,11 +8,15 @@
 
 namespace quorvel::qt {
 
-void installLaunchMenu(QWidget& button, forms::Application& app, TForm1& form) {
+QMenu& installLaunchMenu(QWidget& button, forms::Application& app, TForm1& form) {
+    auto* menu = new QMenu(&button);
+    menu->setObjectName(QStringLiteral("LaunchMenu"));
     // The menu opens on a right click and on the keyboard's menu key or Shift+F10.
-    button.setContextMenuPolicy(Qt::ActionsContextMenu);
+    button.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&button, &QWidget::customContextMenuRequested, menu,
+                     [menu, &button](const QPoint& at) { menu->exec(button.mapToGlobal(at)); });
 
-    auto* copy = new QAction(QStringLiteral("Copy command line"), &button);
+    QAction* copy = menu->addAction(QStringLiteral("Copy command line"));
     copy->setObjectName(QStringLiteral("CopyCommandLine"));
     QObject::connect(copy, &QAction::triggered, &button, [&app, &form] {
         app.dispatch([&form] {
@@ -24,13 +28,12 @@ void installLaunchMenu(QWidget& button, forms::Application& app, TForm1& form) {
                 clipboard->setText(line, QClipboard::Selection);
         });
     });
-    button.addAction(copy);
 
-    auto* open = new QAction(QStringLiteral("Open script"), &button);
+    QAction* open = menu->addAction(QStringLiteral("Open script"));
     open->setObjectName(QStringLiteral("OpenScript"));
     QObject::connect(open, &QAction::triggered, &button,
                      [&app, &form] { app.dispatch([&form] { form.OpenScriptClick(); }); });
-    button.addAction(open);
+    return *menu;
 }
 
 }  // namespace quorvel::qt
