@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFont>
 #include <QGuiApplication>
 
 #include "qt/text_codec.h"
@@ -13,8 +14,19 @@ QMenu& installLaunchMenu(QWidget& button, forms::Application& app, TForm1& form)
     menu->setObjectName(QStringLiteral("LaunchMenu"));
     // The menu opens on a right click and on the keyboard's menu key or Shift+F10.
     button.setContextMenuPolicy(Qt::CustomContextMenu);
+    // A pop-up is a window of its own and takes no font from the button: it is given the
+    // window's, as every control of the window has it whatever the desktop theme's font.
+    const auto windowFont = [&button] {
+        QFont font = button.font();
+        font.setResolveMask(QFont::AllPropertiesResolved);
+        return font;
+    };
+    menu->setFont(windowFont());
     QObject::connect(&button, &QWidget::customContextMenuRequested, menu,
-                     [menu, &button](const QPoint& at) { menu->exec(button.mapToGlobal(at)); });
+                     [menu, &button, windowFont](const QPoint& at) {
+                         menu->setFont(windowFont());
+                         menu->exec(button.mapToGlobal(at));
+                     });
 
     QAction* copy = menu->addAction(QStringLiteral("Copy command line"));
     copy->setObjectName(QStringLiteral("CopyCommandLine"));
