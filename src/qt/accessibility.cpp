@@ -27,7 +27,7 @@ QAccessibleInterface* accessibleOfOurs(const QString& className, QObject* object
     using Factory = QAccessibleInterface* (*)(const QString&, QObject*);
     for (const Factory factory :
          {accessibleChoice, accessibleSpin, accessibleCombo, accessiblePanel, accessibleLabel,
-          accessibleGroup, accessibleTabBar, accessibleWindow}) {
+          accessibleGroup, accessiblePage, accessibleTabBar, accessibleWindow}) {
         if (QAccessibleInterface* found = factory(className, object))
             return found;
     }

@@ -34,7 +34,8 @@ public:
             nameByLabel(view, host_.widgetOf(*label_.labelFor()), text);
         const QFontMetrics metrics = view.fontMetrics();
         const auto& bounds = label_.bounds();
-        view.setGeometry(bounds.left, bounds.top, std::max(1, metrics.horizontalAdvance(text)),
+        const QPoint place = host_.placeOf(label_);
+        view.setGeometry(place.x(), place.y(), std::max(1, metrics.horizontalAdvance(text)),
                          std::max(bounds.height, metrics.height()));
     }
 
