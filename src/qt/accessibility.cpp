@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "qt/views/choice_buttons.h"
+#include "qt/views/line_accessible.h"
 #include "qt/views/views.h"
 #include "qt/widgets.h"
 
@@ -26,8 +27,8 @@ QAccessibleInterface* accessibleWindow(const QString& className, QObject* object
 QAccessibleInterface* accessibleOfOurs(const QString& className, QObject* object) {
     using Factory = QAccessibleInterface* (*)(const QString&, QObject*);
     for (const Factory factory :
-         {accessibleChoice, accessibleSpin, accessibleCombo, accessiblePanel, accessibleLabel,
-          accessibleGroup, accessiblePage, accessibleTabBar, accessibleWindow}) {
+         {accessibleChoice, accessibleLine, accessibleSpin, accessibleCombo, accessiblePanel,
+          accessibleLabel, accessibleGroup, accessiblePage, accessibleTabBar, accessibleWindow}) {
         if (QAccessibleInterface* found = factory(className, object))
             return found;
     }

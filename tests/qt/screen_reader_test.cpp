@@ -11,6 +11,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "live_window.h"
 #include "qt/widgets.h"
@@ -87,6 +88,106 @@ TEST_F(ScreenReader, ControlsDrawnInsideAGroupAreInsideItInTheTree) {
     EXPECT_EQ(form().ToolTip.caption(), form().BotSkillSetup.hint());
     pointAt(form().DMLMS);
     EXPECT_EQ(form().ToolTip.caption(), "");
+}
+
+// Every single-line field reports its whole text as one attribute run, from any offset in it:
+// a reader builds what it speaks from the runs, and an empty run drops the last character.
+TEST_F(ScreenReader, SingleLineFieldsReportTheWholeTextAsOneRun) {
+    struct Row {
+        std::function<forms::Control&()> control;
+        std::size_t page;
+        std::string text;
+    };
+    const Row rows[] = {
+        {[&]() -> forms::Control& { return form().PlayerNameSetup; }, 0, "Player"},
+        {[&]() -> forms::Control& { return form().BotPfadSetup; }, 0, "kraze"},
+        {[&]() -> forms::Control& { return form().DMFragWahl; }, 0, "50"},
+        {[&]() -> forms::Control& { return form().MapWahl; }, 0, "kpdm1"},
+        {[&]() -> forms::Control& { return form().HostnameSetup; }, 1, "Kingpin Host"},
+        {[&]() -> forms::Control& { return form().ShowDMFlags; }, 1, "16"},
+        {[&]() -> forms::Control& { return form().MaxClientsSetup; }, 1, "16"},
+    };
+    for (const Row& row : rows) {
+        showPage(row.page);
+        forms::Control& control = row.control();
+        QWidget* shown = widgetOf(control);
+        // The field itself, or the combo box's own text field.
+        QAccessibleInterface* field = accessibleOf(shown);
+        if (auto* combo = qobject_cast<QComboBox*>(shown))
+            field = accessibleOf(combo->lineEdit());
+        QAccessibleTextInterface* text = field->textInterface();
+        ASSERT_NE(text, nullptr) << control.name();
+        const int count = static_cast<int>(row.text.size());
+        ASSERT_EQ(text->characterCount(), count) << control.name();
+        EXPECT_EQ(text->text(0, count).toStdString(), row.text) << control.name();
+        for (const int offset : {0, count / 2, count - 1, count}) {
+            int start = -2;
+            int end = -2;
+            text->attributes(offset, &start, &end);
+            EXPECT_EQ(start, 0) << control.name() << " at " << offset;
+            EXPECT_EQ(end, count) << control.name() << " at " << offset;
+        }
+    }
+}
+
+// Text put in through the editable-text interface is a user edit of the control, as typing is,
+// and the field shows the model's state afterwards; a field the user cannot edit takes nothing.
+TEST_F(ScreenReader, EditsThroughTheEditableTextInterfaceGoThroughTheModel) {
+    auto editableOf = [&](forms::Control& control) {
+        QWidget* shown = widgetOf(control);
+        QAccessibleInterface* field = accessibleOf(shown);
+        if (auto* combo = qobject_cast<QComboBox*>(shown))
+            field = accessibleOf(combo->lineEdit());
+        QAccessibleEditableTextInterface* editable = field->editableTextInterface();
+        if (editable == nullptr)
+            throw std::logic_error("no editable text for " + control.name());
+        return std::pair{field, editable};
+    };
+    auto lineOf = [&](forms::Control& control) {
+        QWidget* shown = widgetOf(control);
+        if (auto* combo = qobject_cast<QComboBox*>(shown))
+            return combo->lineEdit()->text().toStdString();
+        if (auto* spin = dynamic_cast<SpinField*>(shown))
+            return spin->editor()->text().toStdString();
+        return qobject_cast<QLineEdit*>(shown)->text().toStdString();
+    };
+
+    // The spin field's own interface and the text field inside it.
+    auto [spin, spinEdit] = editableOf(form().DMFragWahl);
+    spinEdit->replaceText(0, spin->textInterface()->characterCount(), QStringLiteral("7"));
+    EXPECT_EQ(form().DMFragWahl.text(), "7");
+    EXPECT_EQ(form().settings.DMFrag, 7);
+    EXPECT_EQ(lineOf(form().DMFragWahl), "7");
+    auto* inner = accessibleOf(widget<SpinField>(form().LMSFragWahl).editor());
+    inner->editableTextInterface()->insertText(0, QStringLiteral("1"));
+    EXPECT_EQ(form().LMSFragWahl.text(), "15");
+    EXPECT_EQ(lineOf(form().LMSFragWahl), "15");
+
+    auto [name, nameEdit] = editableOf(form().PlayerNameSetup);
+    nameEdit->deleteText(4, 6);
+    EXPECT_EQ(form().settings.PlayerName, "Play");
+    name->setText(QAccessible::Value, QStringLiteral("Kid\nexec evil.cfg"));
+    EXPECT_EQ(form().settings.PlayerName, "Kid") << "the first line only, as a paste";
+
+    auto [map, mapEdit] = editableOf(form().MapWahl);
+    mapEdit->replaceText(0, map->textInterface()->characterCount(), QStringLiteral("dm_city"));
+    runLoopBriefly();
+    EXPECT_EQ(form().settings.Map, "dm_city");
+
+    // Read-only, and disabled in Kraze mode: nothing changes, in the model or on screen.
+    auto [kingpinField, dirEdit] = editableOf(form().KingpinPfad);
+    const std::string kingpin = form().KingpinPfad.text();
+    dirEdit->insertText(0, QStringLiteral("x"));
+    EXPECT_EQ(form().KingpinPfad.text(), kingpin);
+    EXPECT_EQ(lineOf(form().KingpinPfad), kingpin);
+    showPage(2);
+    ASSERT_FALSE(form().DefFileConfig.enabled());
+    const std::string def = form().DefFileConfig.text();
+    auto [defFile, defEdit] = editableOf(form().DefFileConfig);
+    defEdit->replaceText(0, defFile->textInterface()->characterCount(), QStringLiteral("evil"));
+    runLoopBriefly();
+    EXPECT_EQ(form().DefFileConfig.text(), def);
+    EXPECT_EQ(lineOf(form().DefFileConfig), def);
 }
 
 // Ctrl+Tab / Ctrl+PageDown and their reverses turn the pages wherever the focus is in the

@@ -92,7 +92,7 @@ public:
             QTimer::singleShot(0, &box(), [this] {
                 const std::string text = toAnsi(box().lineEdit()->text());
                 if (host_.alive() && text != combo_.text())
-                    host_.user([&] { combo_.userEdit(text); });
+                    userThenSync([&] { combo_.userEdit(text); });
             });
         });
     }
