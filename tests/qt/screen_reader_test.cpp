@@ -190,6 +190,42 @@ TEST_F(ScreenReader, EditsThroughTheEditableTextInterfaceGoThroughTheModel) {
     EXPECT_EQ(lineOf(form().DefFileConfig), def);
 }
 
+// A combo box has its list and its field as children, the list its items, in order, so that the
+// reader says "List with 12 items" and "2 of 12"; it is expanded while the list is open. The
+// maps found on disk are items like the standard ones.
+TEST_F(ScreenReader, ComboBoxesHaveTheirListAndItemsAndSayWhenTheyAreOpen) {
+    dir.write("main/maps/zeta.bsp", "");
+    auto& box = widget<QComboBox>(form().MapWahl);
+    QAccessibleInterface* combo = accessibleOf(&box);
+    ASSERT_EQ(combo->childCount(), 2);
+    EXPECT_FALSE(combo->state().expanded);
+    EXPECT_TRUE(combo->state().expandable);
+    EXPECT_EQ(combo->child(1)->object(), box.lineEdit());
+    EXPECT_EQ(combo->indexOfChild(combo->child(1)), 1);
+    box.showPopup();
+    QAccessibleInterface* list = combo->child(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(combo->indexOfChild(list), 0);
+    EXPECT_TRUE(combo->state().expanded);
+    ASSERT_EQ(list->childCount(), box.count());
+    EXPECT_GT(box.count(), 9) << "the map on disk joins the nine standard maps";
+    for (int i = 0; i < box.count(); ++i) {
+        QAccessibleInterface* item = list->child(i);
+        ASSERT_NE(item, nullptr) << i;
+        EXPECT_EQ(item->role(), QAccessible::ListItem) << i;
+        EXPECT_EQ(item->text(QAccessible::Name), box.itemText(i)) << i;
+        EXPECT_EQ(list->indexOfChild(item), i);
+    }
+    box.hidePopup();
+    EXPECT_FALSE(combo->state().expanded);
+    // Every combo box, the small ones too.
+    showPage(2);
+    QAccessibleInterface* file = accessibleOf(widgetOf(form().BotConfigAnwahl));
+    EXPECT_EQ(file->childCount(), 2);
+    EXPECT_EQ(file->child(0)->role(), QAccessible::List);
+}
+
 // Ctrl+Tab / Ctrl+PageDown and their reverses turn the pages wherever the focus is in the
 // window, around the ends; the focus then is on the tabs, where the reader says the new page.
 TEST_F(ScreenReader, PageKeysTurnThePagesFromAnywhereInTheWindow) {
