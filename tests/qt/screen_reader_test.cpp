@@ -226,6 +226,34 @@ TEST_F(ScreenReader, ComboBoxesHaveTheirListAndItemsAndSayWhenTheyAreOpen) {
     EXPECT_EQ(file->child(0)->role(), QAccessible::List);
 }
 
+// The About dialog's description is its whole text, read when it opens; each link is labelled
+// by the caption beside it and keeps its address as its name.
+TEST_F(ScreenReader, AboutIsDescribedByItsTextAndItsLinksByTheirCaptions) {
+    QAccessibleInterface* dialog = accessibleOf(&session->aboutWindow());
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Description).toStdString(),
+              "Quorvel 0.9 Launcher for the KrazeBOT and the ColdNightBOT Email: me@example.org "
+              "ICQ#: 42 Web: http://example.org/ KrazeBot and ColdNightBot: "
+              "http://bots.example.org/");
+    struct Row {
+        forms::Control* link;
+        const char* caption;
+        const char* name;
+    };
+    const Row rows[] = {{&about().Label2, "Email:", "me@example.org"},
+                        {&about().Label6, "Web:", "http://example.org/"},
+                        {&about().Label8, "ColdNightBot:", "http://bots.example.org/"}};
+    for (const Row& row : rows) {
+        QAccessibleInterface* link = accessibleOf(widgetOf(*row.link));
+        EXPECT_EQ(link->role(), QAccessible::Link);
+        EXPECT_EQ(link->text(QAccessible::Name).toStdString(), row.name);
+        QStringList labels;
+        for (const auto& [other, relation] : link->relations(QAccessible::Label))
+            labels.append(other->text(QAccessible::Name));
+        EXPECT_EQ(labels, QStringList{QString::fromLatin1(row.caption)}) << row.name;
+    }
+}
+
 // Ctrl+Tab / Ctrl+PageDown and their reverses turn the pages wherever the focus is in the
 // window, around the ends; the focus then is on the tabs, where the reader says the new page.
 TEST_F(ScreenReader, PageKeysTurnThePagesFromAnywhereInTheWindow) {

@@ -32,9 +32,22 @@ QAccessible::State CaptionAccessible::state() const {
 QList<QPair<QAccessibleInterface*, QAccessible::Relation>> CaptionAccessible::relations(
     QAccessible::Relation match) const {
     auto result = QAccessibleWidget::relations(match);
-    if ((match & QAccessible::Labelled) && label().buddy() != nullptr) {
+    if (!(match & QAccessible::Labelled))
+        return result;
+    if (label().buddy() != nullptr) {
         if (QAccessibleInterface* input = QAccessible::queryAccessibleInterface(label().buddy()))
             result.append({input, QAccessible::Labelled});
+        return result;
+    }
+    // The plain texts of a dialog are its text, which the dialog's description reads out when
+    // it opens: they label the dialog, and a screen reader does not read them again on their
+    // own.
+    QWidget* window = label().window();
+    if (role() != QAccessible::Link && window != nullptr && window != &label()) {
+        if (QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(window);
+            dialog != nullptr && dialog->role() == QAccessible::Dialog &&
+            !dialog->text(QAccessible::Description).isEmpty())
+            result.append({dialog, QAccessible::Labelled});
     }
     return result;
 }
