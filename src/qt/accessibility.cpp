@@ -77,9 +77,9 @@ QAccessibleInterface* accessibleWindow(const QString& className, QObject* object
 
 QAccessibleInterface* accessibleOfOurs(const QString& className, QObject* object) {
     using Factory = QAccessibleInterface* (*)(const QString&, QObject*);
-    for (const Factory factory :
-         {accessibleChoice, accessibleLine, accessibleSpin, accessibleCombo, accessiblePanel,
-          accessibleLabel, accessibleGroup, accessiblePage, accessibleTabBar, accessibleWindow}) {
+    for (const Factory factory : {accessibleChoice, accessibleLine, accessibleSpin, accessibleCombo,
+                                  accessiblePanel, accessibleLabel, accessibleGroup, accessiblePage,
+                                  accessiblePageStack, accessibleTabBar, accessibleWindow}) {
         if (QAccessibleInterface* found = factory(className, object))
             return found;
     }

@@ -1,5 +1,6 @@
 #include "qt/views/caption_accessible.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <utility>
 
@@ -75,8 +76,11 @@ void nameByLabel(QLabel& label, QWidget* input, const QString& caption) {
     label.setBuddy(input);
     if (input->accessibleName() != caption)
         input->setAccessibleName(caption);
-    // The text field inside a combo box or a spin field is an input of its own to assistive
-    // tools.
+    // The text field inside a spin field is an input of its own to assistive tools. The one
+    // inside a combo box is spoken as the combo box's value, and a name of its own would be
+    // heard in place of an empty text: the combo box carries the name.
+    if (qobject_cast<QComboBox*>(input) != nullptr)
+        return;
     if (auto* field = input->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
         field != nullptr && field->accessibleName() != caption)
         field->setAccessibleName(caption);

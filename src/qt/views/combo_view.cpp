@@ -136,6 +136,14 @@ public:
     }
 
     void sync() override {
+        // Refilling the list empties the field for a moment: no news for a screen reader.
+        quietSelection(*box().lineEdit(), [this] { show(); });
+    }
+
+    QPalette::ColorRole backgroundRole() const override { return QPalette::Base; }
+
+private:
+    void show() {
         QComboBox& shown = box();
         const QSignalBlocker blocker(&shown);
         const QStringList items = itemsOf(combo_);
@@ -154,9 +162,6 @@ public:
             shown.setEditText(text);
     }
 
-    QPalette::ColorRole backgroundRole() const override { return QPalette::Base; }
-
-private:
     QComboBox& box() const { return static_cast<QComboBox&>(widget()); }
     forms::ComboBox& combo_;
 };

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -242,6 +243,16 @@ QAccessibleInterface* accessiblePage(const QString& className, QObject* object) 
         return nullptr;
     auto* page = dynamic_cast<PageWidget*>(object);
     return page != nullptr ? new QAccessibleWidget(page, QAccessible::PropertyPage) : nullptr;
+}
+
+// The stack that holds the pages is no control of the window: each page says its own name.
+QAccessibleInterface* accessiblePageStack(const QString& className, QObject* object) {
+    if (className != QLatin1String("QStackedWidget"))
+        return nullptr;
+    auto* stack = qobject_cast<QStackedWidget*>(object);
+    if (stack == nullptr || qobject_cast<QTabWidget*>(stack->parentWidget()) == nullptr)
+        return nullptr;
+    return new QAccessibleWidget(stack, QAccessible::Client);
 }
 
 QAccessibleInterface* accessibleTabBar(const QString& className, QObject* object) {
