@@ -49,6 +49,10 @@ TEST_F(ScreenReader, PagesAreNamedByTheirTabsAndTheTabListIsNamed) {
         EXPECT_EQ(page->text(QAccessible::Name),
                   widget<QTabWidget>(form().Inhalt).tabText(static_cast<int>(i)));
     }
+    // The stack holding the pages is a plain container, so that a reader says only the page.
+    QAccessibleInterface* page = accessibleOf(widgetOf(*pages[0]));
+    ASSERT_NE(page->parent(), nullptr);
+    EXPECT_EQ(page->parent()->role(), QAccessible::Client);
     QAccessibleInterface* list = accessibleOf(widget<QTabWidget>(form().Inhalt).tabBar());
     EXPECT_EQ(list->role(), QAccessible::PageTabList);
     EXPECT_FALSE(list->text(QAccessible::Name).isEmpty());
@@ -224,6 +228,11 @@ TEST_F(ScreenReader, ComboBoxesHaveTheirListAndItemsAndSayWhenTheyAreOpen) {
     QAccessibleInterface* file = accessibleOf(widgetOf(form().BotConfigAnwahl));
     EXPECT_EQ(file->childCount(), 2);
     EXPECT_EQ(file->child(0)->role(), QAccessible::List);
+    // The combo box carries the name; its field has none, or a reader would speak the name as
+    // the value of an empty box.
+    EXPECT_EQ(file->text(QAccessible::Name), QStringLiteral("File"));
+    EXPECT_EQ(file->child(1)->text(QAccessible::Name), QString());
+    EXPECT_EQ(file->text(QAccessible::Value), QString());
 }
 
 // The About dialog's description is its whole text, read when it opens; each link is labelled
