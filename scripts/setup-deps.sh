@@ -2,7 +2,8 @@
 # Installs the Debian/Ubuntu packages Quorvel needs that are missing. Usage: setup-deps.sh [group...]
 #   build  compiler, CMake, Ninja, GoogleTest, Qt 6 Widgets (always included)
 #   gui    Xvfb, fonts and tools for screenshots, start-up measurements, themes and the menu
-#          files; D-Bus, AT-SPI and its Python bindings for the accessibility bus check
+#          files; D-Bus, AT-SPI and its Python bindings for the accessibility bus check; Orca,
+#          speech-dispatcher and espeak-ng for the screen-reader walk
 #   extra  clang with libFuzzer, clang-tidy, mingw-w64 (64 and 32 bits), GoogleTest's sources, Wine,
 #          Google Benchmark, dpkg-dev (the full test run)
 set -euo pipefail
@@ -13,7 +14,8 @@ for group in "$@"; do
   case $group in
     build) ;;
     gui) packages+=(xvfb xdotool x11-utils imagemagick xauth desktop-file-utils appstream qt6ct
-                    fonts-dejavu-core dbus at-spi2-core python3-gi gir1.2-atspi-2.0) ;;
+                    fonts-dejavu-core dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+                    orca speech-dispatcher espeak-ng dbus-x11) ;;
     extra) packages+=(clang libclang-rt-dev clang-tidy g++-mingw-w64-x86-64-posix libbenchmark-dev
                       util-linux dpkg-dev googletest gcc-mingw-w64-i686-posix wine wine64) ;;
     *) echo "setup-deps.sh: unknown group '$group'" >&2; exit 2 ;;
