@@ -105,8 +105,10 @@ speech-dispatcher -s -t 0 -C "$work/speechd" -m "$modules" -S "$work/run/speechd
   >"$work/speechd.log" 2>&1 &
 pids+=($!)
 
+# Under AddressSanitizer: the X connection's set-up trips strict string checks (atspi_check.sh).
+asan=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0
 (cd "$game" && QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-   exec "$binary") >"$work/quorvel.log" 2>&1 &
+   ASAN_OPTIONS=$asan exec "$binary") >"$work/quorvel.log" 2>&1 &
 quorvel=$!
 pids+=("$quorvel")
 
