@@ -50,9 +50,17 @@ TEST_F(ScreenReader, PagesAreNamedByTheirTabsAndTheTabListIsNamed) {
                   widget<QTabWidget>(form().Inhalt).tabText(static_cast<int>(i)));
     }
     // The stack holding the pages is a plain container, so that a reader says only the page.
-    QAccessibleInterface* page = accessibleOf(widgetOf(*pages[0]));
-    ASSERT_NE(page->parent(), nullptr);
-    EXPECT_EQ(page->parent()->role(), QAccessible::Client);
+    // Its pages in their tabs' order whichever is shown (Qt raises the page shown), so that a
+    // reader gives each page its tab's place.
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        QAccessibleInterface* page = accessibleOf(widgetOf(*pages[i]));
+        QAccessibleInterface* stack = page->parent();
+        ASSERT_NE(stack, nullptr);
+        EXPECT_EQ(stack->role(), QAccessible::Client);
+        EXPECT_EQ(stack->childCount(), 3);
+        EXPECT_EQ(stack->indexOfChild(page), static_cast<int>(i));
+        EXPECT_EQ(stack->child(static_cast<int>(i)), page);
+    }
     QAccessibleInterface* list = accessibleOf(widget<QTabWidget>(form().Inhalt).tabBar());
     EXPECT_EQ(list->role(), QAccessible::PageTabList);
     EXPECT_FALSE(list->text(QAccessible::Name).isEmpty());

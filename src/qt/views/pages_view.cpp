@@ -245,14 +245,40 @@ QAccessibleInterface* accessiblePage(const QString& className, QObject* object) 
     return page != nullptr ? new QAccessibleWidget(page, QAccessible::PropertyPage) : nullptr;
 }
 
-// The stack that holds the pages is no control of the window: each page says its own name.
+namespace {
+
+// The stack that holds the pages is no control of the window: each page says its own name. Its
+// pages are listed in their tabs' order, so that a page's place is its tab's; the widget order
+// changes, as the page shown is raised above the others.
+class PageStackAccessible : public QAccessibleWidget {
+public:
+    explicit PageStackAccessible(QStackedWidget* stack)
+        : QAccessibleWidget(stack, QAccessible::Client) {}
+
+    int childCount() const override { return stack().count(); }
+    QAccessibleInterface* child(int index) const override {
+        QWidget* page = stack().widget(index);
+        return page != nullptr ? QAccessible::queryAccessibleInterface(page) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr || !child->object() || !child->object()->isWidgetType())
+            return -1;
+        return stack().indexOf(static_cast<QWidget*>(child->object()));
+    }
+
+private:
+    QStackedWidget& stack() const { return *static_cast<QStackedWidget*>(widget()); }
+};
+
+}  // namespace
+
 QAccessibleInterface* accessiblePageStack(const QString& className, QObject* object) {
     if (className != QLatin1String("QStackedWidget"))
         return nullptr;
     auto* stack = qobject_cast<QStackedWidget*>(object);
     if (stack == nullptr || qobject_cast<QTabWidget*>(stack->parentWidget()) == nullptr)
         return nullptr;
-    return new QAccessibleWidget(stack, QAccessible::Client);
+    return new PageStackAccessible(stack);
 }
 
 QAccessibleInterface* accessibleTabBar(const QString& className, QObject* object) {
