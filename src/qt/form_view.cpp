@@ -20,6 +20,12 @@ QRect rectOf(const forms::Bounds& bounds) {
     return {bounds.left, bounds.top, bounds.width, bounds.height};
 }
 
+bool contains(const forms::Bounds& outer, const forms::Bounds& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top &&
+           inner.left + inner.width <= outer.left + outer.width &&
+           inner.top + inner.height <= outer.top + outer.height;
+}
+
 bool isApplicationFont(const forms::Font& font) {
     forms::Font standard;
     standard.color = font.color;
@@ -111,6 +117,36 @@ bool FormView::ready(const forms::Control& control) const {
     return parent->kind() != Kind::Page || openPages_.contains(parent);
 }
 
+// A control drawn inside a group box of its own container (the radio buttons inside the
+// " Multiplayer " frame, Bot Skill inside " Limits ") belongs to that group for assistive tools
+// too, which name a control's group when the focus enters it: its widget is the group's child.
+// Its control stays where it is, so hints and focus order follow the model as before; the group
+// is built before it, and nothing of the group's own lies under it.
+const forms::Control* FormView::enclosingGroup(const forms::Control& control) const {
+    if (!control.children().empty() || control.kind() == Kind::GroupBox)
+        return nullptr;
+    const forms::Control* found = nullptr;
+    for (const forms::Control* sibling : control.parent()->children()) {
+        if (sibling == &control)
+            break;
+        if (sibling->kind() == Kind::GroupBox && contains(sibling->bounds(), control.bounds()))
+            found = sibling;
+    }
+    return found;
+}
+
+QWidget& FormView::parentWidgetOf(const forms::Control& control) const {
+    const forms::Control* group = enclosingGroup(control);
+    return *widgetOf(group != nullptr ? *group : *control.parent());
+}
+
+QPoint FormView::placeOf(const forms::Control& control) const {
+    QPoint place(control.bounds().left, control.bounds().top);
+    if (const forms::Control* group = enclosingGroup(control))
+        place -= QPoint(group->bounds().left, group->bounds().top);
+    return place;
+}
+
 void FormView::buildReady() {
     // Creation order is kept: Qt stacks each new child over its siblings, and a container's
     // children are always built in one pass, so each container's stacking is the model's.
@@ -119,11 +155,11 @@ void FormView::buildReady() {
         forms::Control* raw = control.get();
         if (widgets_.contains(raw) || !ready(*raw))
             continue;
-        auto view = makeView(*this, *raw, *widgetOf(*raw->parent()));
+        auto view = makeView(*this, *raw, parentWidgetOf(*raw));
         QWidget* widget = &view->widget();
         widget->setObjectName(fromAnsi(raw->name()));
         if (view->placedAtBounds())
-            widget->setGeometry(rectOf(raw->bounds()));
+            widget->setGeometry(QRect(placeOf(*raw), rectOf(raw->bounds()).size()));
         views_[raw] = std::move(view);
         widgets_[raw] = widget;
         controls_[widget] = raw;

@@ -6,6 +6,7 @@
 // the start); until then their observers find no widget and do nothing, and each widget starts
 // from its control's state at the moment it is built.
 
+#include <QPoint>
 #include <QWidget>
 #include <memory>
 #include <unordered_map>
@@ -40,6 +41,9 @@ private:
     // whose page has been opened; then orders the keyboard and syncs the new widgets.
     void buildReady();
     bool ready(const forms::Control& control) const;
+    const forms::Control* enclosingGroup(const forms::Control& control) const;
+    QWidget& parentWidgetOf(const forms::Control& control) const;
+    QPoint placeOf(const forms::Control& control) const override;
     void focusFirstNonLink();
     void orderFocus(const std::vector<forms::Control*>& built);
     QWidget* anchorBefore(QWidget& previous, const QWidget& widget) const;

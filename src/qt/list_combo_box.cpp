@@ -1,7 +1,10 @@
 #include "qt/list_combo_box.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QWheelEvent>
+
+#include "qt/single_line_text.h"
 
 namespace quorvel::qt {
 
@@ -12,9 +15,30 @@ void ListComboBox::listWanted() {
         beforeList();
 }
 
+namespace {
+
+void tellExpanded(QComboBox& box) {
+    QAccessible::State changed;
+    changed.expanded = true;
+    QAccessibleStateChangeEvent event(&box, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace
+
 void ListComboBox::showPopup() {
     listWanted();
-    QComboBox::showPopup();
+    // The field's selection as the list takes the focus is no news (see quietSelection).
+    if (lineEdit() != nullptr)
+        quietSelection(*lineEdit(), [this] { QComboBox::showPopup(); });
+    else
+        QComboBox::showPopup();
+    tellExpanded(*this);
+}
+
+void ListComboBox::hidePopup() {
+    QComboBox::hidePopup();
+    tellExpanded(*this);
 }
 
 void ListComboBox::keyPressEvent(QKeyEvent* event) {

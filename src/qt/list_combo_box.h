@@ -15,7 +15,9 @@ public:
     // arrow keys or the wheel step through it.
     std::function<void()> beforeList;
 
+    // Opening and closing the list is told to assistive tools as the expanded state.
     void showPopup() override;
+    void hidePopup() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

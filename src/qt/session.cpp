@@ -1,6 +1,7 @@
 #include "qt/session.h"
 
 #include <QApplication>
+#include <QMenu>
 
 #include "qt/accessibility.h"
 #include "qt/compact_style.h"
@@ -27,9 +28,9 @@ Session::Session(Shell& shell, const AboutContacts& contacts)
     : program(view, shell, contacts),
       windows(program.app, {program.Form1.get(), program.Form2.get()}) {
     view.setWindows(&windows);
-    installLaunchMenu(*windows.widgetOf(program.Form1->Button1), program.app, *program.Form1);
-    addSetupItems(*windows.widgetOf(program.Form1->Button1), mainWindow(), program.app,
-                  *program.Form1);
+    QMenu& launchMenu =
+        installLaunchMenu(*windows.widgetOf(program.Form1->Button1), program.app, *program.Form1);
+    addSetupItems(launchMenu, mainWindow(), program.app, *program.Form1);
 }
 
 Session::~Session() {

@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 namespace quorvel::qt {
 
@@ -97,6 +99,31 @@ void SingleLineEdit::dropEvent(QDropEvent* event) {
     QLineEdit::dropEvent(&shortened);
     event->setDropAction(shortened.dropAction());
     event->setAccepted(shortened.isAccepted());
+}
+
+}  // namespace quorvel::qt
+
+namespace quorvel::qt {
+
+void quietSelection(QLineEdit& line, const std::function<void()>& change) {
+    QObject* control = nullptr;
+    for (QObject* child : line.children()) {
+        if (qstrcmp(child->metaObject()->className(), "QWidgetLineControl") == 0)
+            control = child;
+    }
+    {
+        const QSignalBlocker blocker(control);
+        change();
+    }
+    line.update();
+}
+
+void SingleLineEdit::focusInEvent(QFocusEvent* event) {
+    quietSelection(*this, [&] { QLineEdit::focusInEvent(event); });
+}
+
+void SingleLineEdit::focusOutEvent(QFocusEvent* event) {
+    quietSelection(*this, [&] { QLineEdit::focusOutEvent(event); });
 }
 
 }  // namespace quorvel::qt

@@ -216,8 +216,13 @@ void SpinField::keyPressEvent(QKeyEvent* event) {
     QAbstractSpinBox::keyPressEvent(event);
 }
 
+void SpinField::focusInEvent(QFocusEvent* event) {
+    // Its select-all on Tab, as a plain field's (see quietSelection).
+    quietSelection(*lineEdit(), [&] { QAbstractSpinBox::focusInEvent(event); });
+}
+
 void SpinField::focusOutEvent(QFocusEvent* event) {
-    QAbstractSpinBox::focusOutEvent(event);
+    quietSelection(*lineEdit(), [&] { QAbstractSpinBox::focusOutEvent(event); });
     if (onLeave)
         onLeave();
 }

@@ -41,10 +41,12 @@ TForm2::TForm2(forms::Application& app, Shell& shell, const AboutContacts& conta
     : Form("Form2", "About", Bounds{365, 232, 234, 186}, forms::FrameStyle::Dialog),
       Panel1(add<forms::Panel>("Panel1", nullptr, Bounds{0, 0, 233, 25}, "Quorvel 0.9",
                                BevelCut::None, BevelCut::Raised)),
-      Label9(styled(add<Label>("Label9", nullptr, Bounds{22, 32, 185, 16}, "Launcher for the KrazeBOT"),
-                    boldLine())),
-      Label10(styled(add<Label>("Label10", nullptr, Bounds{36, 48, 155, 16}, "and the ColdNightBOT"),
-                     boldLine())),
+      Label9(styled(
+          add<Label>("Label9", nullptr, Bounds{22, 32, 185, 16}, "Launcher for the KrazeBOT"),
+          boldLine())),
+      Label10(
+          styled(add<Label>("Label10", nullptr, Bounds{36, 48, 155, 16}, "and the ColdNightBOT"),
+                 boldLine())),
       Label1(add<Label>("Label1", nullptr, Bounds{0, 72, 28, 13}, "Email:")),
       Label2(link(add<Label>("Label2", nullptr, Bounds{48, 72, 0, 13}, contacts.email), Color::Navy,
                   "mailto:" + contacts.email)),
@@ -52,8 +54,8 @@ TForm2::TForm2(forms::Application& app, Shell& shell, const AboutContacts& conta
       Label4(add<Label>("Label4", nullptr, Bounds{48, 88, 0, 13}, contacts.icq)),
       Bevel1(add<forms::Bevel>("Bevel1", nullptr, Bounds{0, 96, 233, 9})),
       Label5(add<Label>("Label5", nullptr, Bounds{0, 112, 26, 13}, "Web:")),
-      Label6(link(add<Label>("Label6", nullptr, Bounds{48, 112, 0, 13}, contacts.web), Color::Maroon,
-                  contacts.web + "index.html")),
+      Label6(link(add<Label>("Label6", nullptr, Bounds{48, 112, 0, 13}, contacts.web),
+                  Color::Maroon, contacts.web + "index.html")),
       Label7(add<Label>("Label7", nullptr, Bounds{0, 128, 64, 13}, "KrazeBot and")),
       Label11(add<Label>("Label11", nullptr, Bounds{0, 144, 65, 13}, "ColdNightBot:")),
       Label8(link(add<Label>("Label8", nullptr, Bounds{72, 144, 0, 13}, contacts.botsWeb),
@@ -75,11 +77,19 @@ TForm2::TForm2(forms::Application& app, Shell& shell, const AboutContacts& conta
     Label2.onClick = [this] { Label2Click(); };
     Label6.onClick = [this] { Label6Click(); };
     Label8.onClick = [this] { Label8Click(); };
+    // The captions beside the links say what each link is.
+    Label1.setLabelFor(Label2);
+    Label5.setLabelFor(Label6);
+    Label11.setLabelFor(Label8);
     Button1.onClick = [this] { Button1Click(); };
 }
 
-void TForm2::Button1Click() { app_.endModal(*this); }
+void TForm2::Button1Click() {
+    app_.endModal(*this);
+}
 
-void TForm2::openLink(const forms::Label& sender) { shell_.open(sender.hint(), "", ""); }
+void TForm2::openLink(const forms::Label& sender) {
+    shell_.open(sender.hint(), "", "");
+}
 
 }  // namespace quorvel

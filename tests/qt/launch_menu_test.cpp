@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -133,7 +135,38 @@ TEST_F(LaunchMenu, TheContextMenuOffersBothEntriesAndCopyPutsTheLineOnTheClipboa
     }
     EXPECT_TRUE(shell.calls.empty()) << "copying starts nothing";
     EXPECT_TRUE(errorBoxes.texts.empty());
-    EXPECT_EQ(button.contextMenuPolicy(), Qt::ActionsContextMenu);
+}
+
+// Assistive tools keep the menu they were shown once: every opening must show that same menu,
+// still alive after it closed, with every entry as its accessible children.
+TEST_F(LaunchMenu, ThreeOpeningsShowOneLastingMenuWithEveryEntryToAssistiveTools) {
+    QWidget& button = *widgetOf(form().Button1);
+    std::vector<QPointer<QMenu>> shown;
+    for (int opening = 0; opening < 3; ++opening) {
+        QStringList entries;
+        QTimer::singleShot(20, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            shown.emplace_back(menu);
+            if (menu == nullptr)
+                return;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu);
+            for (int i = 0; accessible != nullptr && i < accessible->childCount(); ++i)
+                entries.append(accessible->child(i)->text(QAccessible::Name));
+            menu->close();
+        });
+        const QPoint at = button.rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, at, button.mapToGlobal(at));
+        QApplication::sendEvent(&button, &request);
+        EXPECT_EQ(entries,
+                  (QStringList{"Copy command line", "Open script", "Save setup as...", "Setups"}))
+            << opening;
+    }
+    ASSERT_EQ(shown.size(), 3U);
+    for (const auto& menu : shown) {
+        EXPECT_FALSE(menu.isNull()) << "the menu outlives its opening";
+        EXPECT_EQ(menu.data(), shown.front().data());
+    }
+    EXPECT_TRUE(shell.calls.empty());
 }
 
 // A bot directory the game's command line cannot carry: one error box, and the clipboard keeps

@@ -86,6 +86,9 @@ struct Placement {
     const char* parent;   // the model parent
     QRect geometry;       // a width of -1: sized to the text
     const char* caption;  // null: the field shows the model's text
+    // The group box of the same container the control is drawn in, whose widget holds the
+    // control's (geometry then relative to the group); null: the model parent's widget.
+    const char* drawnIn = nullptr;
 };
 
 using WidgetTree = LiveWindow;
@@ -97,7 +100,9 @@ TEST_F(WidgetTree, EachControlIsAWidgetOfItsKindAtItsBoundsInsideItsParent) {
         {"ToolTip", "panel", "Form1", {0, 296, 417, 33}, "Welcome to Quorvel!"},
         {"ExitSave", "check", "Form1", {416, 241, 89, 17}, "Save settings"},
         {"DMTypeWahl", "group", "Seite1", {8, 8, 185, 81}, " Multiplayer "},
-        {"DMNormal", "radio", "Seite1", {16, 24, 113, 17}, "regular Deathmatch"},
+        {"DMNormal", "radio", "Seite1", {8, 16, 113, 17}, "regular Deathmatch", "DMTypeWahl"},
+        {"BotSkillSetup", "spin", "Seite1", {224, 82, 41, 22}, nullptr, "Limits"},
+        {"BotSkillLabel", "panel", "Seite1", {152, 80, 65, 25}, "Bot Skill", "Limits"},
         {"FraglimitLabel", "panel", "Limits", {8, 16, 65, 25}, "Fraglimit"},
         {"DMFragWahl", "spin", "Limits", {80, 18, 49, 22}, nullptr},
         {"MapWahl", "combo", "Seite1", {56, 98, 137, 21}, nullptr},
@@ -118,7 +123,10 @@ TEST_F(WidgetTree, EachControlIsAWidgetOfItsKindAtItsBoundsInsideItsParent) {
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(kindOf(view), row.kind);
         EXPECT_EQ(control->parent()->name(), row.parent);
-        EXPECT_EQ(view->parentWidget(), widgetOf(*control->parent()));
+        const forms::Control* holder =
+            row.drawnIn != nullptr ? form().find(row.drawnIn) : control->parent();
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(view->parentWidget(), widgetOf(*holder));
         QRect expected = row.geometry;
         if (expected.width() < 0) {
             expected.setWidth(view->fontMetrics().horizontalAdvance(shownText(view)));
@@ -293,24 +301,30 @@ TEST_F(LazyPages, FocusAndStackingOrderFollowCreationOrderWhicheverPageComesFirs
 
     std::vector<const forms::Control*> expected;
     const std::function<void(const forms::Control&)> visit = [&](const forms::Control& container) {
-        std::vector<QWidget*> children;
         for (const forms::Control* child : container.children()) {
             QWidget* shown = widgetOf(*child);
             ASSERT_NE(shown, nullptr) << child->name();
             if (shown->focusPolicy() != Qt::NoFocus)
                 expected.push_back(child);
-            children.push_back(shown);
             visit(*child);
         }
         if (container.kind() == forms::Kind::PageControl)
             return;  // pages are stacked by the tabs
+        // Within each widget its controls' widgets stack in creation order; a group's widget
+        // also holds those of the controls drawn inside it.
+        std::vector<QWidget*> held;
+        for (const auto& control : form().controls()) {
+            QWidget* shown = widgetOf(*control);
+            if (shown != nullptr && shown->parentWidget() == widgetOf(container))
+                held.push_back(shown);
+        }
         std::vector<QWidget*> stacked;
         for (QObject* object : widgetOf(container)->children()) {
             auto* child = qobject_cast<QWidget*>(object);
             if (child != nullptr && view.controlOf(child) != nullptr)
                 stacked.push_back(child);
         }
-        EXPECT_EQ(stacked, children) << container.name();
+        EXPECT_EQ(stacked, held) << container.name();
     };
     visit(form());
 

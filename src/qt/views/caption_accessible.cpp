@@ -1,5 +1,6 @@
 #include "qt/views/caption_accessible.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <utility>
 
@@ -32,9 +33,22 @@ QAccessible::State CaptionAccessible::state() const {
 QList<QPair<QAccessibleInterface*, QAccessible::Relation>> CaptionAccessible::relations(
     QAccessible::Relation match) const {
     auto result = QAccessibleWidget::relations(match);
-    if ((match & QAccessible::Labelled) && label().buddy() != nullptr) {
+    if (!(match & QAccessible::Labelled))
+        return result;
+    if (label().buddy() != nullptr) {
         if (QAccessibleInterface* input = QAccessible::queryAccessibleInterface(label().buddy()))
             result.append({input, QAccessible::Labelled});
+        return result;
+    }
+    // The plain texts of a dialog are its text, which the dialog's description reads out when
+    // it opens: they label the dialog, and a screen reader does not read them again on their
+    // own.
+    QWidget* window = label().window();
+    if (role() != QAccessible::Link && window != nullptr && window != &label()) {
+        if (QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(window);
+            dialog != nullptr && dialog->role() == QAccessible::Dialog &&
+            !dialog->text(QAccessible::Description).isEmpty())
+            result.append({dialog, QAccessible::Labelled});
     }
     return result;
 }
@@ -62,8 +76,11 @@ void nameByLabel(QLabel& label, QWidget* input, const QString& caption) {
     label.setBuddy(input);
     if (input->accessibleName() != caption)
         input->setAccessibleName(caption);
-    // The text field inside a combo box or a spin field is an input of its own to assistive
-    // tools.
+    // The text field inside a spin field is an input of its own to assistive tools. The one
+    // inside a combo box is spoken as the combo box's value, and a name of its own would be
+    // heard in place of an empty text: the combo box carries the name.
+    if (qobject_cast<QComboBox*>(input) != nullptr)
+        return;
     if (auto* field = input->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
         field != nullptr && field->accessibleName() != caption)
         field->setAccessibleName(caption);

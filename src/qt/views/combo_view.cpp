@@ -1,5 +1,6 @@
 // An editable text field with a drop-down list.
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
@@ -38,7 +39,8 @@ QComboBox* makeBox(const forms::ComboBox& combo, QWidget& parent) {
 }
 
 // What assistive tools see of a combo box: named by its label, its value the text in the field,
-// and an action that opens the list.
+// an action that opens the list, and as children the list and the field, as Qt's own combo box
+// has them, expanded while the list is open.
 class ComboAccessible : public QAccessibleWidget {
 public:
     explicit ComboAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
@@ -47,6 +49,40 @@ public:
         if (kind == QAccessible::Value)
             return box().lineEdit() != nullptr ? box().lineEdit()->text() : box().currentText();
         return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.editable = box().isEditable();
+        const QAbstractItemView* list = builtList();
+        state.expanded = list != nullptr && list->isVisible();
+        return state;
+    }
+
+    // The list is built when it is first asked for, by the reader as by the user.
+    int childCount() const override { return box().lineEdit() != nullptr ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(box().view());
+        if (index == 1 && box().lineEdit() != nullptr)
+            return QAccessible::queryAccessibleInterface(box().lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr)
+            return -1;
+        if (builtList() != nullptr && child->object() == builtList())
+            return 0;
+        if (box().lineEdit() != nullptr && child->object() == box().lineEdit())
+            return 1;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        QLineEdit* field = box().lineEdit();
+        if (field != nullptr && field->rect().contains(field->mapFromGlobal(QPoint(x, y))))
+            return QAccessible::queryAccessibleInterface(field);
+        return nullptr;
     }
 
     QStringList actionNames() const override {
@@ -65,6 +101,8 @@ public:
 
 private:
     QComboBox& box() const { return *static_cast<QComboBox*>(widget()); }
+    // The list once built, without building it.
+    QAbstractItemView* builtList() const { return box().findChild<QAbstractItemView*>(); }
 };
 
 class ComboView : public ControlView {
@@ -92,12 +130,20 @@ public:
             QTimer::singleShot(0, &box(), [this] {
                 const std::string text = toAnsi(box().lineEdit()->text());
                 if (host_.alive() && text != combo_.text())
-                    host_.user([&] { combo_.userEdit(text); });
+                    userThenSync([&] { combo_.userEdit(text); });
             });
         });
     }
 
     void sync() override {
+        // Refilling the list empties the field for a moment: no news for a screen reader.
+        quietSelection(*box().lineEdit(), [this] { show(); });
+    }
+
+    QPalette::ColorRole backgroundRole() const override { return QPalette::Base; }
+
+private:
+    void show() {
         QComboBox& shown = box();
         const QSignalBlocker blocker(&shown);
         const QStringList items = itemsOf(combo_);
@@ -116,9 +162,6 @@ public:
             shown.setEditText(text);
     }
 
-    QPalette::ColorRole backgroundRole() const override { return QPalette::Base; }
-
-private:
     QComboBox& box() const { return static_cast<QComboBox&>(widget()); }
     forms::ComboBox& combo_;
 };

@@ -4,6 +4,7 @@
 // all kinds share (building order, focus order, stacking, fonts and colours, observers).
 
 #include <QPalette>
+#include <QPoint>
 #include <QWidget>
 #include <functional>
 
@@ -24,6 +25,8 @@ public:
     virtual void showPage(const forms::PageControl& pages) = 0;
     // The page is built in the pass now running.
     virtual void markPageOpen(const forms::Control& page) = 0;
+    // Where the control's top-left corner lies in its widget's parent.
+    virtual QPoint placeOf(const forms::Control& control) const = 0;
 
 protected:
     virtual ~ViewHost() = default;

@@ -30,11 +30,18 @@ public:
         view.setCursor(label_.handCursor() ? Qt::PointingHandCursor : Qt::ArrowCursor);
         // A label that opens something when clicked is a link: the keyboard reaches it too.
         view.setLink(label_.handCursor() && label_.onClick != nullptr);
-        if (label_.labelFor() != nullptr)
-            nameByLabel(view, host_.widgetOf(*label_.labelFor()), text);
+        if (label_.labelFor() != nullptr) {
+            QWidget* target = host_.widgetOf(*label_.labelFor());
+            // A link keeps its own text as its name; the caption is its label.
+            if (dynamic_cast<ClickLabel*>(target) != nullptr)
+                view.setBuddy(target);
+            else
+                nameByLabel(view, target, text);
+        }
         const QFontMetrics metrics = view.fontMetrics();
         const auto& bounds = label_.bounds();
-        view.setGeometry(bounds.left, bounds.top, std::max(1, metrics.horizontalAdvance(text)),
+        const QPoint place = host_.placeOf(label_);
+        view.setGeometry(place.x(), place.y(), std::max(1, metrics.horizontalAdvance(text)),
                          std::max(bounds.height, metrics.height()));
     }
 

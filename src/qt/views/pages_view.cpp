@@ -2,10 +2,16 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
+#include <QKeySequence>
 #include <QPointer>
+#include <QShortcut>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <functional>
 #include <vector>
 
 #include "forms/static_controls.h"
@@ -16,6 +22,37 @@ namespace quorvel::qt {
 
 namespace {
 
+// A page of the page control: a widget of its own kind, so that assistive tools hear it as its
+// tab's page, named by the tab.
+class PageWidget : public QWidget {};
+
+// The tab bar tells assistive tools which tab it stands on when it takes the focus, as it does
+// when its current tab changes while it has the focus.
+class TabFocusAnnouncer : public QObject {
+public:
+    explicit TabFocusAnnouncer(QTabBar& bar) : QObject(&bar), bar_(bar) {
+        bar.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &bar_ && event->type() == QEvent::FocusIn) {
+            // After the bar's own focus event, which Qt sends once the focus has moved.
+            QTimer::singleShot(0, this, [this] {
+                if (!bar_.hasFocus() || bar_.currentIndex() < 0)
+                    return;
+                QAccessibleEvent focus(&bar_, QAccessible::Focus);
+                focus.setChild(bar_.currentIndex());
+                QAccessible::updateAccessibility(&focus);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTabBar& bar_;
+};
+
 class PagesView : public ControlView {
 public:
     PagesView(ViewHost& host, forms::PageControl& pages, QWidget& parent)
@@ -23,6 +60,8 @@ public:
         // The page shown first is built in the same pass as its page control.
         if (pages_.activePage() < pages_.children().size())
             host_.markPageOpen(*pages_.children()[pages_.activePage()]);
+        tabs().tabBar()->setAccessibleName(QStringLiteral("Pages"));
+        new TabFocusAnnouncer(*tabs().tabBar());
     }
 
     void connectInput() override {
@@ -31,6 +70,16 @@ public:
                 return;
             userThenSync([&] { pages_.userSelectPage(static_cast<std::size_t>(index)); });
         });
+        // Ctrl+Tab and Ctrl+PageDown go to the next page, Ctrl+Shift+Tab and Ctrl+PageUp to the
+        // previous one, wherever the focus is in the window, before any field takes the keys.
+        const auto step = [this](int direction) { return [this, direction] { turn(direction); }; };
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
+            addShortcut(keys, step(+1));
+        for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                         QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+            addShortcut(keys, step(-1));
     }
 
     void sync() override {
@@ -43,11 +92,29 @@ public:
 
 private:
     QTabWidget& tabs() const { return static_cast<QTabWidget&>(widget()); }
+
+    void addShortcut(const QKeySequence& keys, const std::function<void()>& action) {
+        auto* shortcut = new QShortcut(keys, tabs().window(), nullptr, nullptr, Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, &tabs(), action);
+        QObject::connect(shortcut, &QShortcut::activatedAmbiguously, &tabs(), action);
+    }
+
+    // The next or previous page, around the ends. The focus goes to the tabs, so that the reader
+    // says the page now shown, and no control of a hidden page keeps it.
+    void turn(int direction) {
+        const auto count = static_cast<int>(pages_.children().size());
+        if (count == 0 || !tabs().isEnabled())
+            return;
+        const int next = (static_cast<int>(pages_.activePage()) + direction + count) % count;
+        userThenSync([&] { pages_.userSelectPage(static_cast<std::size_t>(next)); });
+        tabs().tabBar()->setFocus(Qt::TabFocusReason);
+    }
+
     forms::PageControl& pages_;
 };
 
 QWidget* addPage(const forms::Page& page, QWidget& tabs) {
-    auto* widget = new QWidget;
+    auto* widget = new PageWidget;
     static_cast<QTabWidget&>(tabs).addTab(widget, fromAnsi(page.caption()));
     widget->setAccessibleName(fromAnsi(page.caption()));
     return widget;
@@ -169,6 +236,50 @@ private:
 };
 
 }  // namespace
+
+// A page is its tab's page, named by its tab.
+QAccessibleInterface* accessiblePage(const QString& className, QObject* object) {
+    if (className != QLatin1String("QWidget"))
+        return nullptr;
+    auto* page = dynamic_cast<PageWidget*>(object);
+    return page != nullptr ? new QAccessibleWidget(page, QAccessible::PropertyPage) : nullptr;
+}
+
+namespace {
+
+// The stack that holds the pages is no control of the window: each page says its own name. Its
+// pages are listed in their tabs' order, so that a page's place is its tab's; the widget order
+// changes, as the page shown is raised above the others.
+class PageStackAccessible : public QAccessibleWidget {
+public:
+    explicit PageStackAccessible(QStackedWidget* stack)
+        : QAccessibleWidget(stack, QAccessible::Client) {}
+
+    int childCount() const override { return stack().count(); }
+    QAccessibleInterface* child(int index) const override {
+        QWidget* page = stack().widget(index);
+        return page != nullptr ? QAccessible::queryAccessibleInterface(page) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr || !child->object() || !child->object()->isWidgetType())
+            return -1;
+        return stack().indexOf(static_cast<QWidget*>(child->object()));
+    }
+
+private:
+    QStackedWidget& stack() const { return *static_cast<QStackedWidget*>(widget()); }
+};
+
+}  // namespace
+
+QAccessibleInterface* accessiblePageStack(const QString& className, QObject* object) {
+    if (className != QLatin1String("QStackedWidget"))
+        return nullptr;
+    auto* stack = qobject_cast<QStackedWidget*>(object);
+    if (stack == nullptr || qobject_cast<QTabWidget*>(stack->parentWidget()) == nullptr)
+        return nullptr;
+    return new PageStackAccessible(stack);
+}
 
 QAccessibleInterface* accessibleTabBar(const QString& className, QObject* object) {
     if (className != QLatin1String("QTabBar"))

@@ -20,14 +20,77 @@ namespace {
 
 // What assistive tools see of a spin field: the model's value and bounds, and Increase and
 // Decrease actions that step as the arrow keys do.
-class SpinAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+// Its text is its field's: Qt sends the field's text and caret events from the spin field
+// itself, and a reader reads them there.
+class SpinAccessible : public QAccessibleWidget,
+                       public QAccessibleValueInterface,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface {
 public:
     explicit SpinAccessible(SpinField* field) : QAccessibleWidget(field, QAccessible::SpinBox) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface*>(this);
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
+    }
+
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (auto* text = lineText())
+            text->selection(index, start, end);
+    }
+    int selectionCount() const override { return lineText() ? lineText()->selectionCount() : 0; }
+    void addSelection(int start, int end) override {
+        if (auto* text = lineText())
+            text->addSelection(start, end);
+    }
+    void removeSelection(int index) override {
+        if (auto* text = lineText())
+            text->removeSelection(index);
+    }
+    void setSelection(int index, int start, int end) override {
+        if (auto* text = lineText())
+            text->setSelection(index, start, end);
+    }
+    int cursorPosition() const override { return lineText() ? lineText()->cursorPosition() : 0; }
+    void setCursorPosition(int position) override {
+        if (auto* text = lineText())
+            text->setCursorPosition(position);
+    }
+    QString text(int start, int end) const override {
+        return lineText() ? lineText()->text(start, end) : QString();
+    }
+    int characterCount() const override { return lineText() ? lineText()->characterCount() : 0; }
+    QRect characterRect(int offset) const override {
+        return lineText() ? lineText()->characterRect(offset) : QRect();
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return lineText() ? lineText()->offsetAtPoint(point) : -1;
+    }
+    void scrollToSubstring(int start, int end) override {
+        if (auto* text = lineText())
+            text->scrollToSubstring(start, end);
+    }
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = -1;
+        return lineText() ? lineText()->attributes(offset, start, end) : QString();
+    }
+    void deleteText(int start, int end) override {
+        if (auto* edit = lineEditable())
+            edit->deleteText(start, end);
+    }
+    void insertText(int offset, const QString& text) override {
+        if (auto* edit = lineEditable())
+            edit->insertText(offset, text);
+    }
+    void replaceText(int start, int end, const QString& text) override {
+        if (auto* edit = lineEditable())
+            edit->replaceText(start, end, text);
     }
 
     QString text(QAccessible::Text kind) const override {
@@ -64,6 +127,17 @@ public:
 
 private:
     SpinField& field() const { return *static_cast<SpinField*>(widget()); }
+    QAccessibleInterface* line() const {
+        return QAccessible::queryAccessibleInterface(field().editor());
+    }
+    QAccessibleTextInterface* lineText() const {
+        QAccessibleInterface* found = line();
+        return found != nullptr ? found->textInterface() : nullptr;
+    }
+    QAccessibleEditableTextInterface* lineEditable() const {
+        QAccessibleInterface* found = line();
+        return found != nullptr ? found->editableTextInterface() : nullptr;
+    }
     SpinField::Reading reading() const {
         return field().read ? field().read() : SpinField::Reading{};
     }

@@ -44,6 +44,8 @@ std::unique_ptr<ControlView> makePlainView(ViewHost& host, forms::Control& contr
 QAccessibleInterface* accessibleSpin(const QString& className, QObject* object);
 QAccessibleInterface* accessibleCombo(const QString& className, QObject* object);
 QAccessibleInterface* accessibleGroup(const QString& className, QObject* object);
+QAccessibleInterface* accessiblePage(const QString& className, QObject* object);
+QAccessibleInterface* accessiblePageStack(const QString& className, QObject* object);
 QAccessibleInterface* accessibleTabBar(const QString& className, QObject* object);
 QAccessibleInterface* accessiblePanel(const QString& className, QObject* object);
 QAccessibleInterface* accessibleLabel(const QString& className, QObject* object);
