@@ -53,6 +53,9 @@ export DISPLAY=:$(cat "$work/display")
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR WAYLAND_DISPLAY
+# In the sanitizer build: libxkbcommon-x11 hands strndup a keymap name without its end, which
+# the strict string check takes for an overflow of Qt's xcb start (a fault of that library).
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0
 
 cat >"$work/weston.ini" <<'INI'
 [core]
