@@ -162,7 +162,7 @@ bool chooseGameDirectory(const std::string& recentFile) {
         // The chooser still works without the list; the player learns why it is empty.
         tell(nullptr, error.what());
     }
-    const QtSettingsSetAside qtSettings{};
+    [[maybe_unused]] const QtSettingsSetAside qtSettings{};
     QFileDialog dialog(nullptr, QStringLiteral("Choose the Kingpin directory"),
                        recent.empty() ? QDir::homePath() : fromNative(recent.front()));
     dialog.setFileMode(QFileDialog::Directory);
