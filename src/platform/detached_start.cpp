@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <string_view>
 
 extern char** environ;
 
@@ -78,8 +79,8 @@ void writeAll(int fd, const char* data, std::size_t size) {
 // front end says what is missing) and the last (Wine's last words). Its room is made before the
 // fork.
 struct Capture {
-    static constexpr std::size_t kHead = 8 * 1024;
-    static constexpr std::size_t kTail = 24 * 1024;
+    static constexpr std::size_t kHead = std::size_t{8} * 1024;
+    static constexpr std::size_t kTail = std::size_t{24} * 1024;
     char* head = nullptr;  // kHead bytes
     char* tail = nullptr;  // kTail bytes, a ring
     std::size_t headSize = 0;
@@ -114,8 +115,9 @@ void procPath(char* out, pid_t pid, const char* leaf) {
     int count = 0;
     for (auto value = static_cast<unsigned long>(pid); count == 0 || value > 0; value /= 10)
         digits[count++] = static_cast<char>('0' + value % 10);
-    std::memcpy(out, "/proc/", 6);
-    out += 6;
+    constexpr std::string_view kProc = "/proc/";
+    kProc.copy(out, kProc.size());
+    out += kProc.size();
     while (count > 0)
         *out++ = digits[--count];
     *out++ = '/';

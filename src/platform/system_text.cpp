@@ -23,7 +23,8 @@ namespace {
 // iconv knows no such codeset.
 bool toUtf8(std::string_view bytes, const char* codeset, std::string& utf8) {
     iconv_t converter = ::iconv_open("UTF-8", codeset);
-    if (converter == reinterpret_cast<iconv_t>(-1))
+    // iconv_open's failure value is the pointer (iconv_t)-1.
+    if (converter == reinterpret_cast<iconv_t>(-1))  // NOLINT(performance-no-int-to-ptr)
         return false;
     utf8.clear();
     std::string input(bytes);
@@ -126,7 +127,7 @@ std::string wineConsoleCodePage(const std::vector<std::string>& environment) {
         locale = valueOf("LC_CTYPE");
     if (locale.empty())
         locale = valueOf("LANG");
-    const std::string fallback = "CP437";
+    std::string fallback = "CP437";
 #ifndef _WIN32
     // Wine takes the locale the C library sets; one that is not installed leaves "C".
     const locale_t installed =
