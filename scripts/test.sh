@@ -22,6 +22,12 @@ rm -rf "$prefix/test-tmp"  # what an aborted run left there
 mkdir -p "$prefix/test-tmp" && chmod 1777 "$prefix/test-tmp"
 "$root/scripts/leftovers.sh" snapshot "$prefix/leftovers-before.txt"
 export TMPDIR=$prefix/test-tmp
+# No program of the run reaches the user's session bus or runtime folder: without a bus address
+# D-Bus would autolaunch a bus and leave its files in ~/.dbus, and Qt would make a runtime folder
+# in TMPDIR. The checks that need a bus start a private one and name it themselves.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$prefix/test-no-bus
+rm -rf "$prefix/test-runtime" && mkdir -m 700 -p "$prefix/test-runtime"
+export XDG_RUNTIME_DIR=$prefix/test-runtime
 
 step() { printf '\n== %s\n' "$*"; }
 

@@ -21,6 +21,10 @@ done
 [ -f "$zip" ] || { echo "check-zip.sh: no $zip (cpack -G ZIP in $build)" >&2; exit 2; }
 
 export WINEPREFIX=$build/wineprefix
+# Wine keeps its server's folder below TMPDIR: inside the prefix, as the test runs keep it, so
+# that one server serves them all and nothing is left in the run's temporary folder.
+export TMPDIR=$WINEPREFIX/tmp
+mkdir -p "$TMPDIR"
 work=$(mktemp -d "$build/zip-check.XXXXXX")
 pids=()
 cleanup() {
@@ -75,6 +79,8 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -1 "$work/display")
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime XDG_STATE_HOME=$work/state
+# A bus address that leads nowhere: D-Bus would otherwise autolaunch one into ~/.dbus.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
 # Wine's Direct3D goes through Mesa, whose shader cache would land in the home directory.
 export MESA_SHADER_CACHE_DISABLE=true
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR
