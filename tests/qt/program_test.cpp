@@ -23,70 +23,19 @@
 #include <vector>
 
 #include "support/game_dir.h"
+#include "support/program_run.h"
 #include "support/sandbox.h"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-using Strings = std::vector<std::string>;
-using Environment = std::map<std::string, std::optional<std::string>>;  // nullopt: unset
-
-struct Outcome {
-    int status = -1;  // exit status, or -1 when a signal ended it
-    int signal = 0;
-    std::string out;
-    std::string err;
-};
-
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Starts the program with `arguments` in the current directory, the environment changed by
-// `changes`, its output going to files in `scratch`. Unless `changes` says otherwise, its runtime
-// folder is in `scratch` too: without one Qt makes $TMPDIR/runtime-$USER and leaves it.
-pid_t start(const Strings& arguments, const Environment& changes, const fs::path& scratch) {
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    if (!changes.contains("XDG_RUNTIME_DIR")) {
-        const fs::path runtime = scratch / "runtime";
-        std::error_code error;
-        fs::create_directories(runtime, error);
-        fs::permissions(runtime, fs::perms::owner_all, error);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    }
-    for (const auto& [name, value] : changes) {
-        if (value)
-            setenv(name.c_str(), value->c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-    if (!freopen((scratch / "out").c_str(), "w", stdout) ||
-        !freopen((scratch / "err").c_str(), "w", stderr))
-        _exit(126);
-    std::vector<char*> argv{const_cast<char*>(QUORVEL_PROGRAM)};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(QUORVEL_PROGRAM, argv.data());
-    _exit(127);
-}
-
-Outcome finish(pid_t pid, const fs::path& scratch) {
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    Outcome outcome;
-    if (WIFEXITED(raw))
-        outcome.status = WEXITSTATUS(raw);
-    if (WIFSIGNALED(raw))
-        outcome.signal = WTERMSIG(raw);
-    outcome.out = readAll(scratch / "out");
-    outcome.err = readAll(scratch / "err");
-    return outcome;
-}
+using test::Environment;
+using test::finish;
+using test::Outcome;
+using test::readAll;
+using test::start;
+using test::Strings;
 
 Outcome run(const Strings& arguments, const Environment& changes = {}) {
     const fs::path scratch =

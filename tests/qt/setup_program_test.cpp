@@ -16,59 +16,37 @@
 #include <vector>
 
 #include "support/game_dir.h"
+#include "support/program_run.h"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-using Strings = std::vector<std::string>;
-
-struct Outcome {
-    int status = -1;  // exit status; -1 while running or when a signal ended it
-    std::string out;
-    std::string err;
-};
-
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::Outcome;
+using test::readAll;
+using test::Strings;
 
 // The program with `arguments`, without a display; its output in `scratch`. With `waitFor`,
 // a program still running after that long is ended, and reported with status -1.
 Outcome run(const Strings& arguments, const fs::path& scratch,
             std::chrono::milliseconds waitFor = std::chrono::minutes(1)) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        if (!freopen((scratch / "out").c_str(), "w", stdout) ||
-            !freopen((scratch / "err").c_str(), "w", stderr))
-            _exit(126);
-        std::vector<char*> argv{const_cast<char*>(QUORVEL_PROGRAM)};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(QUORVEL_PROGRAM, argv.data());
-        _exit(127);
-    }
-    Outcome outcome;
-    int raw = 0;
+    const pid_t pid = test::start(
+        arguments, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, scratch);
     const auto until = std::chrono::steady_clock::now() + waitFor;
-    while (waitpid(pid, &raw, WNOHANG) == 0) {
+    // Looked at without reaping it, so that finish() still reads its status.
+    const auto running = [pid] {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
+    };
+    while (running()) {
         if (std::chrono::steady_clock::now() > until) {
             kill(pid, SIGTERM);
-            waitpid(pid, &raw, 0);
-            raw = -1;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (raw != -1 && WIFEXITED(raw))
-        outcome.status = WEXITSTATUS(raw);
-    outcome.out = readAll(scratch / "out");
-    outcome.err = readAll(scratch / "err");
-    return outcome;
+    return test::finish(pid, scratch);
 }
 
 struct SetupProgram : ::testing::Test {
