@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/command_line.h"
+#include "platform/own_variables.h"
 
 namespace quorvel {
 
@@ -29,9 +30,6 @@ std::vector<std::string> wineEnvironment(const std::vector<std::string>& environ
 // What wineEnvironment() changes in `environment`: the names it drops and the entries it adds
 // or changes, so a command line can start Wine the same way.
 EnvironmentChange wineEnvironmentChange(const std::vector<std::string>& environment);
-
-// This process's environment as "NAME=value" entries. POSIX only.
-std::vector<std::string> currentEnvironment();
 
 // Where Wine's output is kept: `stateHome`/quorvel/wine.log when XDG_STATE_HOME is set to a full
 // path (given here, empty when unset; a relative one is ignored, as the XDG rules say), else

@@ -284,6 +284,28 @@ if command -v sway >/dev/null && command -v swaymsg >/dev/null; then
       sleep 0.1
     done
     check "sway: the app id is the menu entry's" grep -q '"app_id": "org.quorvel.Quorvel"' <<<"$tree"
+    # sway draws the title bar: its normal border around the window's content alone, with no
+    # frame of Qt's own inside.
+    read -r sway_pid sway_border sway_size < <(python3 -c '
+import json, sys
+def walk(node):
+    if node.get("app_id") == "org.quorvel.Quorvel":
+        rect = node["window_rect"]
+        print(node["pid"], node["border"], "%dx%d" % (rect["width"], rect["height"]))
+        sys.exit(0)
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.loads(sys.stdin.read() or "{}"))' <<<"$tree") || true
+    echo "sway: window of process ${sway_pid:-?}, border ${sway_border:-?}, content ${sway_size:-?}"
+    sway_draws_title_bar() { [ "${sway_border:-}" = normal ] && [ "${sway_size:-}" = 514x329 ]; }
+    check "sway: the compositor draws the title bar" sway_draws_title_bar
+    # With the title bar left to the compositor, nothing starts EGL: neither Mesa's EGL nor a
+    # GL driver (nor the LLVM it brings) is loaded.
+    gl_loaded() { grep -E 'libEGL_mesa|_dri\.so|libLLVM' "/proc/$1/maps" | awk '{ print $6 }' | sort -u; }
+    gl_seen=$(gl_loaded "${sway_pid:-0}" 2>&1 || true)
+    [ -n "$gl_seen" ] && echo "sway: loaded: $gl_seen"
+    no_gl() { [ -n "${sway_pid:-}" ] && [ -z "$gl_seen" ]; }
+    check "sway: no EGL or GL driver in the program" no_gl
     check "sway: no warning printed" [ ! -s "$work/sway-program.log" ]
   else
     echo "FAIL  sway did not start"; failures=$((failures + 1)); cat "$work/sway.log"
