@@ -255,6 +255,33 @@ for _ in $(seq 50); do [ -e "$game/Quorvel.qvl" ] && break; sleep 0.1; done
 check "Tab, typing and a Launch by Enter" grep -q 'Wayfarer' "$game/Quorvel.qvl"
 kill $wl && wait $wl 2>/dev/null || true
 
+# The error box under Qt's own title bar, which centres the title and cuts it off short of the
+# icon at the left and of the three buttons at the right: a setting that is no number brings
+# the box before the main window. The title's dark pixels must lie inside that room, centred on
+# the box (a cut title ends at the room's edge, off centre).
+error_game=$work/error-game
+mkdir -p "$error_game/kraze/bots" "$error_game/cnbot/botdef"
+printf '[Game Settings]\r\nLMSFrag=five\r\n' >"$error_game/Quorvel.qvl"
+(cd "$error_game" && exec env -u DISPLAY WAYLAND_DISPLAY=wayland-q QT_QPA_PLATFORM=wayland \
+  "$program" "$error_game") >"$work/error.log" 2>&1 &
+wl=$!
+pids+=($wl)
+point 1000 740
+sleep 1
+settle wl-error
+find_main wl-error
+room_left=$((bx + 3 + 5 + 22 + 5)) room_right=$((bx + fw - 3 * 18 - 2 * 5 - 8 - 5))
+read -r tw tx < <(convert "$work/wl-error.png" -crop "$((room_right - room_left))x20+$room_left+$((by + 5))" \
+  +repage -colorspace gray -threshold 85% -negate -format '%@\n' info: | tr 'x+' '  ' | awk '{ print $1, $3 }')
+echo "error box title: ${tw}px wide at $((room_left + tx)) in the room $room_left..$room_right"
+title_in_full() {
+  local left=$((room_left + tx)) right=$((room_left + tx + tw))
+  [ "$left" -gt "$room_left" ] && [ "$right" -lt "$room_right" ] &&
+    [ $((2 * left + tw - 2 * bx - fw)) -le 3 ] && [ $((2 * left + tw - 2 * bx - fw)) -ge -3 ]
+}
+check "the error box's title in full between its icon and its buttons" title_in_full
+kill $wl && wait $wl 2>/dev/null || true
+
 # sway (its headless backend: no pointer, no keys) for the app id under a compositor that draws
 # the title bars itself. sway refuses to run as root: then it and the program run as nobody.
 if command -v sway >/dev/null && command -v swaymsg >/dev/null; then
