@@ -22,6 +22,7 @@
 #include <ctime>
 
 #include "platform/detached_start.h"
+#include "platform/own_variables.h"
 
 #endif
 

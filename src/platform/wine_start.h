@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/command_line.h"
-#include "platform/own_variables.h"
 
 namespace quorvel {
 

@@ -30,17 +30,20 @@ const xdg_wm_base_listener kShellListener{onPing};
 void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
               std::uint32_t /*version*/) {
     auto& globals = *static_cast<Globals*>(data);
-    if (std::strcmp(interface, wl_compositor_interface.name) == 0 && globals.compositor == nullptr)
+    if (std::strcmp(interface, wl_compositor_interface.name) == 0 &&
+        globals.compositor == nullptr) {
         globals.compositor = static_cast<wl_compositor*>(
             wl_registry_bind(registry, name, &wl_compositor_interface, 1));
-    else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0 && globals.shell == nullptr) {
+    } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0 &&
+               globals.shell == nullptr) {
         globals.shell =
             static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
         xdg_wm_base_add_listener(globals.shell, &kShellListener, nullptr);
     } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0 &&
-               globals.decorations == nullptr)
+               globals.decorations == nullptr) {
         globals.decorations = static_cast<zxdg_decoration_manager_v1*>(
             wl_registry_bind(registry, name, &zxdg_decoration_manager_v1_interface, 1));
+    }
 }
 
 void onGlobalRemoved(void* /*data*/, wl_registry* /*registry*/, std::uint32_t /*name*/) {}
