@@ -15,6 +15,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev libgl-dev
           fonts-liberation)
 packages+=(acl)  # setfacl and getfacl, for the tests of files shared through an ACL
+packages+=(libwayland-dev wayland-protocols)  # the program asks a Wayland compositor who draws title bars
 for group in "$@"; do
   case $group in
     build) ;;

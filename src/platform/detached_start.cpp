@@ -12,7 +12,7 @@
 #include <initializer_list>
 #include <string_view>
 
-extern char** environ;
+#include "platform/own_variables.h"
 
 namespace quorvel {
 
@@ -280,10 +280,10 @@ DetachedStartResult startDetachedProgram(const DetachedStart& start) {
     // async-signal-safe.
     std::vector<std::string> arguments = start.arguments;
     std::vector<std::string> environment =
-        start.environment != nullptr ? *start.environment : std::vector<std::string>{};
+        childEnvironment(start.environment != nullptr ? *start.environment : currentEnvironment());
     const std::vector<char*> argv = pointersTo(arguments);
     const std::vector<char*> envp = pointersTo(environment);
-    char* const* const programEnvironment = start.environment != nullptr ? envp.data() : environ;
+    char* const* const programEnvironment = envp.data();
     const char* const programPath = arguments.front().c_str();
     const char* const directoryPath = start.directory.c_str();
     const WatchTimes times{start.watch.count(), start.watchLimit.count()};

@@ -11,7 +11,8 @@ namespace quorvel {
 struct DetachedStart {
     std::vector<std::string> arguments;  // the program's path first
     std::string directory;               // made current for the program
-    // "NAME=value" entries; nullptr keeps this process's environment.
+    // "NAME=value" entries; nullptr keeps this process's environment. Either way the program
+    // goes without the variables set for this process only.
     const std::vector<std::string>* environment = nullptr;
     int output = -1;  // where the program's standard output and error go; -1 keeps ours
     // Above zero: the program's output passes through a watcher process, which copies it to

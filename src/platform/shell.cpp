@@ -19,6 +19,7 @@
 #include "platform/current_dir.h"
 #include "platform/detached_start.h"
 #include "platform/name_case.h"
+#include "platform/own_variables.h"
 #include "platform/paths.h"
 #include "platform/system_calls.h"
 #include "platform/system_text.h"

@@ -22,8 +22,8 @@
 #include <ctime>
 
 #include "platform/detached_start.h"
+#include "platform/own_variables.h"
 
-extern char** environ;
 #endif
 
 namespace quorvel {
@@ -301,13 +301,6 @@ int openLog(const std::string& log, const std::string& file, const std::string& 
 }
 
 }  // namespace
-
-std::vector<std::string> currentEnvironment() {
-    std::vector<std::string> entries;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
-        entries.emplace_back(*entry);
-    return entries;
-}
 
 PendingStarts::~PendingStarts() {
     // A watcher still waiting ends its watch by itself; its report is no longer wanted.

@@ -30,9 +30,6 @@ std::vector<std::string> wineEnvironment(const std::vector<std::string>& environ
 // or changes, so a command line can start Wine the same way.
 EnvironmentChange wineEnvironmentChange(const std::vector<std::string>& environment);
 
-// This process's environment as "NAME=value" entries. POSIX only.
-std::vector<std::string> currentEnvironment();
-
 // Where Wine's output is kept: `stateHome`/quorvel/wine.log when XDG_STATE_HOME is set to a full
 // path (given here, empty when unset; a relative one is ignored, as the XDG rules say), else
 // `home`/.local/state/quorvel/wine.log.

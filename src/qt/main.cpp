@@ -18,6 +18,7 @@
 #include "qt/platform_failure.h"
 #include "qt/session.h"
 #include "qt/start_watcher.h"
+#include "qt/wayland_title_bars.h"
 #include "ui/command_line.h"
 #include "ui/desktop_entry.h"
 #include "ui/game_directory.h"
@@ -94,9 +95,11 @@ int main(int argc, char** argv) {
         qtArgv.push_back(argument.data());
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtStrings.size());
+    const quorvel::qt::WaylandTitleBars titleBars;
     std::optional<quorvel::qt::PlatformFailureGuard> platformFailure(std::in_place);
     QApplication application(qtArgc, qtArgv.data());
     platformFailure.reset();
+    titleBars.choose();
     quorvel::qt::prepareApplication();
     // Started from the desktop's menu, the current directory is seldom the game's: ask for it.
     if (line.gameDir.empty() && !quorvel::isGameDirectory(".") &&

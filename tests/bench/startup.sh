@@ -5,7 +5,10 @@
 # A plain Qt window with about as many ordinary widgets is measured beside them as a reference.
 # Runs alternate under one private Xvfb; the medians and the ratios to the empty window are printed.
 # When weston is installed, the same programs also run natively on Wayland (weston's headless
-# backend, beside the Xvfb in the same run), and the Wayland column is set beside X11's.
+# backend, beside the Xvfb in the same run), and the Wayland column is set beside X11's; with
+# sway installed, a second Wayland column comes from headless sway, which draws the title bars
+# itself where weston leaves them to the program. sway refuses to run as root: run as root, the
+# compositors and every measured program run as nobody.
 # A measurement, never a gate: ctest does not run it.
 #
 #   tests/bench/startup.sh [BUILD_DIR] [RUNS]     (defaults: build, 15)
@@ -21,22 +24,41 @@ empty=$build/bench/quorvel_empty_window
 plain=$build/bench/quorvel_plain_window
 
 work=$(mktemp -d)
-mkdir -p "$work/game/kraze/bots" "$work/game/cnbot/botdef" "$work/runtime"
-chmod 700 "$work/runtime"
+mkdir -p "$work/game/kraze/bots" "$work/game/cnbot/botdef" "$work/runtime" "$work/sway-runtime"
+chmod 700 "$work/runtime" "$work/sway-runtime"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  chown -R nobody:nogroup "$work/game" "$work/runtime" "$work/sway-runtime"
+  chmod 711 "$work"
+fi
 display=:$(( 100 + RANDOM % 100 ))
 Xvfb "$display" -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+compositors=($!)
+trap 'kill "${compositors[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 export DISPLAY=$display XDG_RUNTIME_DIR=$work/runtime
+# A bus that leads nowhere, the same for every run: without one, Qt's accessibility on X11 has
+# D-Bus start a bus of its own (seconds, and files in $HOME).
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 wayland=0
 if command -v weston >/dev/null; then
-  weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --idle-time=0 \
-    --socket=wayland-bench >"$work/weston.log" 2>&1 &
-  weston_pid=$!
-  trap 'kill $xvfb $weston_pid 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+  "${as_user[@]}" weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 \
+    --idle-time=0 --socket=wayland-bench >"$work/weston.log" 2>&1 &
+  compositors+=($!)
   for _ in $(seq 50); do [ -S "$work/runtime/wayland-bench" ] && break; sleep 0.1; done
   [ -S "$work/runtime/wayland-bench" ] && wayland=1
+fi
+sway=0
+if command -v sway >/dev/null; then
+  printf 'output HEADLESS-1 resolution 1024x768\n' >"$work/sway.config"
+  (cd "$work" && exec env -u DISPLAY XDG_RUNTIME_DIR="$work/sway-runtime" WLR_BACKENDS=headless \
+    WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman "${as_user[@]}" sway -c "$work/sway.config") \
+    >"$work/sway.log" 2>&1 &
+  compositors+=($!)
+  for _ in $(seq 50); do ls "$work"/sway-runtime/wayland-? >/dev/null 2>&1 && break; sleep 0.1; done
+  sway_socket=$(basename "$(ls "$work"/sway-runtime/wayland-? 2>/dev/null | head -1)")
+  [ "$sway_socket" != . ] && [ -n "$sway_socket" ] && sway=1
 fi
 
 # One run: prints "<ms to first paint> <peak kB>".
@@ -47,18 +69,28 @@ measure() {
   awk -v s="$start" -v l="$line" 'BEGIN { split(l, f, " "); printf "%.2f %d\n", (f[1] - s) / 1e6, f[2] }'
 }
 
+on_x11() { "${as_user[@]}" "$@"; }
 # The same program natively on Wayland: the X display is hidden from it.
-on_wayland() { env -u DISPLAY WAYLAND_DISPLAY=wayland-bench QT_QPA_PLATFORM=wayland "$@"; }
+on_wayland() { env -u DISPLAY WAYLAND_DISPLAY=wayland-bench QT_QPA_PLATFORM=wayland "${as_user[@]}" "$@"; }
+on_sway() {
+  env -u DISPLAY XDG_RUNTIME_DIR="$work/sway-runtime" WAYLAND_DISPLAY="$sway_socket" \
+    QT_QPA_PLATFORM=wayland "${as_user[@]}" "$@"
+}
 
-"$probe" >/dev/null; "$empty" >/dev/null; "$plain" >/dev/null  # warm the file cache
+for program in "$probe" "$empty" "$plain"; do on_x11 "$program" >/dev/null; done  # warm the file cache
 [ "$wayland" = 1 ] && { on_wayland "$probe" >/dev/null; on_wayland "$empty" >/dev/null; }
+[ "$sway" = 1 ] && { on_sway "$probe" >/dev/null; on_sway "$empty" >/dev/null; }
 for _ in $(seq "$runs"); do
-  measure "$empty" >>"$work/empty"
-  measure "$probe" >>"$work/quorvel"
-  measure "$plain" >>"$work/plain"
+  measure on_x11 "$empty" >>"$work/empty"
+  measure on_x11 "$probe" >>"$work/quorvel"
+  measure on_x11 "$plain" >>"$work/plain"
   if [ "$wayland" = 1 ]; then
     measure on_wayland "$empty" >>"$work/empty-wayland"
     measure on_wayland "$probe" >>"$work/quorvel-wayland"
+  fi
+  if [ "$sway" = 1 ]; then
+    measure on_sway "$empty" >>"$work/empty-sway"
+    measure on_sway "$probe" >>"$work/quorvel-sway"
   fi
 done
 
@@ -78,18 +110,23 @@ awk -v r="$runs" -v em="$empty_ms" -v qm="$quorvel_ms" -v ek="$empty_kb" -v qk="
   printf "first paint  plain %8.2f ms   ratio to empty %.2f\n", pm, pm / em
   printf "peak RSS     plain %8d kB   ratio to empty %.2f\n", pk, pk / ek
 }'
-if [ "$wayland" = 1 ]; then
-  wqm=$(cut -d' ' -f1 "$work/quorvel-wayland" | median)
-  wqk=$(cut -d' ' -f2 "$work/quorvel-wayland" | median)
-  wem=$(cut -d' ' -f1 "$work/empty-wayland" | median)
-  wek=$(cut -d' ' -f2 "$work/empty-wayland" | median)
-  awk -v qm="$quorvel_ms" -v qk="$quorvel_kb" -v wqm="$wqm" -v wqk="$wqk" -v wem="$wem" -v wek="$wek" \
-      -v em="$empty_ms" -v ek="$empty_kb" 'BEGIN {
-    printf "natively on Wayland (weston, headless) beside X11 (Xvfb), same run:\n"
+# wayland_column NAME TITLE: the column of one compositor beside X11's
+wayland_column() {
+  local wqm wqk wem wek
+  wqm=$(cut -d' ' -f1 "$work/quorvel-$1" | median)
+  wqk=$(cut -d' ' -f2 "$work/quorvel-$1" | median)
+  wem=$(cut -d' ' -f1 "$work/empty-$1" | median)
+  wek=$(cut -d' ' -f2 "$work/empty-$1" | median)
+  awk -v t="$2" -v qm="$quorvel_ms" -v qk="$quorvel_kb" -v wqm="$wqm" -v wqk="$wqk" -v wem="$wem" \
+      -v wek="$wek" -v em="$empty_ms" -v ek="$empty_kb" 'BEGIN {
+    printf "natively on Wayland (%s) beside X11 (Xvfb), same run:\n", t
     printf "                      X11          Wayland      ratio (goal <= 1.15)\n"
     printf "first paint quorvel %8.2f ms  %8.2f ms   %.2f\n", qm, wqm, wqm / qm
     printf "peak RSS    quorvel %8d kB  %8d kB   %.2f\n", qk, wqk, wqk / qk
     printf "first paint empty   %8.2f ms  %8.2f ms   %.2f\n", em, wem, wem / em
     printf "peak RSS    empty   %8d kB  %8d kB   %.2f\n", ek, wek, wek / ek
   }'
-fi
+}
+[ "$wayland" = 1 ] && wayland_column wayland "weston, headless: the program draws the title bars"
+[ "$sway" = 1 ] && wayland_column sway "sway, headless: the compositor draws the title bars"
+exit 0

@@ -21,9 +21,13 @@
 
 #include "platform/app_error.h"
 #include "platform/current_dir.h"
+#ifndef _WIN32
+#include "platform/own_variables.h"
+#endif
 #include "platform/shell.h"
 #include "support/game_dir.h"
 #include "support/sandbox.h"
+#include "support/scoped_variable.h"
 
 namespace quorvel {
 namespace {
@@ -222,6 +226,34 @@ TEST_F(SystemShell, DocumentsGoToXdgOpenByTheirFullPath) {
     EXPECT_EQ(
         test::errorTextOf([&] { makeSystemShell()->open("readme.txt", "", dir_.path().string()); }),
         "Cannot start readme.txt: xdg-open was not found on PATH");
+}
+
+// What this process tells its toolkit reaches none of the programs it starts, by any of the
+// three ways a start goes (Wine's own environment, the desktop's opener, a program run
+// directly), while the rest of the environment does.
+TEST_F(SystemShell, VariablesForThisProcessOnlyReachNoStartedProgram) {
+    const std::string recordEnvironment =
+        "#!/bin/sh\n"
+        "printf '%s\\n' \"$(pwd -P)\" 0 \"${QUORVEL_OWN_ONLY-unset}\" "
+        "\"${QUORVEL_HANDED_ON-unset}\" END >> \"$QUORVEL_STANDIN_RECORD\"\n";
+    for (const std::string name : {"wine", "xdg-open"}) {
+        std::ofstream(bin_ / name) << recordEnvironment;
+        fs::permissions(bin_ / name, fs::perms::owner_all);
+    }
+    dir_.write("tool.sh", recordEnvironment);
+    fs::permissions(dir_ / "tool.sh", fs::perms::owner_all);
+    dir_.write("kingpin.exe", "MZ");
+    setForThisProcessOnly("QUORVEL_OWN_ONLY", "1");
+    const test::ScopedVariable handedOn("QUORVEL_HANDED_ON", "yes");
+    EXPECT_STREQ(std::getenv("QUORVEL_OWN_ONLY"), "1");
+    for (const std::string file : {"kingpin.exe", "mailto:me@example.org", "tool.sh"}) {
+        ::unlink(record_.c_str());
+        makeSystemShell()->open(file, "", dir_.path().string());
+        const std::vector<Record> seen = records(1);
+        ASSERT_EQ(seen.size(), 1u) << file;
+        EXPECT_EQ(seen[0].arguments, (std::vector<std::string>{"unset", "yes"})) << file;
+    }
+    ::unsetenv("QUORVEL_OWN_ONLY");
 }
 
 // A document goes to the desktop's opener by its full path, even with an execute bit (every

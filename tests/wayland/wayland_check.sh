@@ -9,7 +9,10 @@
 # dialog's parent on the Wayland connection, no warning printed, the hints over several controls
 # with About open and closed, the strip after leaving the window and after entering it without a
 # further move, About kept above the main window after a click on the main window and closed by
-# Return, Tab and typing, a Launch by Enter, and the package's dependency on Qt's Wayland plugin.
+# Return, Tab and typing, a Launch by Enter, the error box's title in full under Qt's own title
+# bar, and the package's dependency on Qt's Wayland plugin. On headless sway, which draws the
+# title bars itself: the app id, sway's title bar around the window, no EGL or GL driver loaded
+# for it, and a user's own choice of Qt's title bars kept.
 #
 #   tests/wayland/wayland_check.sh BUILD_DIR DOCS_DIR      (KEEP=1 keeps the pictures)
 set -euo pipefail
@@ -255,8 +258,36 @@ for _ in $(seq 50); do [ -e "$game/Quorvel.qvl" ] && break; sleep 0.1; done
 check "Tab, typing and a Launch by Enter" grep -q 'Wayfarer' "$game/Quorvel.qvl"
 kill $wl && wait $wl 2>/dev/null || true
 
-# sway (its headless backend: no pointer, no keys) for the app id under a compositor that draws
-# the title bars itself. sway refuses to run as root: then it and the program run as nobody.
+# The error box under Qt's own title bar, which centres the title and cuts it off short of the
+# icon at the left and of the three buttons at the right: a setting that is no number brings
+# the box before the main window. The title's dark pixels must lie inside that room, centred on
+# the box (a cut title ends at the room's edge, off centre).
+error_game=$work/error-game
+mkdir -p "$error_game/kraze/bots" "$error_game/cnbot/botdef"
+printf '[Game Settings]\r\nLMSFrag=five\r\n' >"$error_game/Quorvel.qvl"
+(cd "$error_game" && exec env -u DISPLAY WAYLAND_DISPLAY=wayland-q QT_QPA_PLATFORM=wayland \
+  "$program" "$error_game") >"$work/error.log" 2>&1 &
+wl=$!
+pids+=($wl)
+point 1000 740
+sleep 1
+settle wl-error
+find_main wl-error
+room_left=$((bx + 3 + 5 + 22 + 5)) room_right=$((bx + fw - 3 * 18 - 2 * 5 - 8 - 5))
+read -r tw tx < <(convert "$work/wl-error.png" -crop "$((room_right - room_left))x20+$room_left+$((by + 5))" \
+  +repage -colorspace gray -threshold 85% -negate -format '%@\n' info: | tr 'x+' '  ' | awk '{ print $1, $3 }')
+echo "error box title: ${tw}px wide at $((room_left + tx)) in the room $room_left..$room_right"
+title_in_full() {
+  local left=$((room_left + tx)) right=$((room_left + tx + tw))
+  [ "$left" -gt "$room_left" ] && [ "$right" -lt "$room_right" ] &&
+    [ $((2 * left + tw - 2 * bx - fw)) -le 3 ] && [ $((2 * left + tw - 2 * bx - fw)) -ge -3 ]
+}
+check "the error box's title in full between its icon and its buttons" title_in_full
+kill $wl && wait $wl 2>/dev/null || true
+
+# sway (its headless backend: no pointer, no keys) for the app id and the title bars under a
+# compositor that draws them itself. sway refuses to run as root: then it and the program run
+# as nobody.
 if command -v sway >/dev/null && command -v swaymsg >/dev/null; then
   as_user=()
   if [ "$(id -u)" = 0 ]; then as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups); fi
@@ -272,19 +303,57 @@ if command -v sway >/dev/null && command -v swaymsg >/dev/null; then
   for _ in $(seq 100); do ls "$sway_dir"/runtime/sway-ipc.* >/dev/null 2>&1 && break; sleep 0.1; done
   socket=$(ls "$sway_dir"/runtime/wayland-? 2>/dev/null | head -1 || true)
   if [ -n "$socket" ]; then
-    (cd "$sway_dir/game" && exec env -u DISPLAY XDG_RUNTIME_DIR="$sway_dir/runtime" \
-      WAYLAND_DISPLAY="$(basename "$socket")" QT_QPA_PLATFORM=wayland "${as_user[@]}" "$program" "$sway_dir/game") \
-      >"$work/sway-program.log" 2>&1 &
-    pids+=($!)
     ipc=$(ls "$sway_dir"/runtime/sway-ipc.* | head -1)
-    tree=""
-    for _ in $(seq 50); do
-      tree=$("${as_user[@]}" swaymsg -s "$ipc" -t get_tree 2>/dev/null || true)
-      grep -q '"app_id": "org.quorvel.Quorvel"' <<<"$tree" && break
-      sleep 0.1
-    done
-    check "sway: the app id is the menu entry's" grep -q '"app_id": "org.quorvel.Quorvel"' <<<"$tree"
+    # sway_run LOG [NAME=VALUE...]: starts the program with the variables given and waits for
+    # its window; sets sway_pid, sway_border (who draws the title bar) and sway_size (the
+    # window's content) from sway's tree.
+    sway_run() {
+      (cd "$sway_dir/game" && exec env -u DISPLAY XDG_RUNTIME_DIR="$sway_dir/runtime" \
+        WAYLAND_DISPLAY="$(basename "$socket")" QT_QPA_PLATFORM=wayland "${@:2}" "${as_user[@]}" \
+        "$program" "$sway_dir/game") >"$work/$1" 2>&1 &
+      pids+=($!)
+      sway_program=$!
+      sway_pid="" sway_border="" sway_size=""
+      for _ in $(seq 50); do
+        read -r sway_pid sway_border sway_size < <("${as_user[@]}" swaymsg -s "$ipc" -t get_tree 2>/dev/null |
+          python3 -c '
+import json, sys
+def walk(node):
+    if node.get("app_id") == "org.quorvel.Quorvel" and node.get("pid") == int(sys.argv[1]):
+        rect = node["window_rect"]
+        print(node["pid"], node["border"], "%dx%d" % (rect["width"], rect["height"]))
+        sys.exit(0)
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.loads(sys.stdin.read() or "{}"))' "$sway_program") && break
+        sleep 0.1
+      done
+      echo "sway: window of process ${sway_pid:-?}, border ${sway_border:-?}, content ${sway_size:-?}"
+    }
+    # What of Mesa's EGL, a GL driver or the LLVM it brings process PID has loaded.
+    gl_loaded() { grep -E 'libEGL_mesa|_dri\.so|libLLVM' "/proc/$1/maps" | awk '{ print $6 }' | sort -u; }
+
+    sway_run sway-program.log
+    check "sway: the app id is the menu entry's" [ -n "$sway_pid" ]
+    # sway draws the title bar: its normal border around the window's content alone, with no
+    # frame of Qt's own inside.
+    sway_draws_title_bar() { [ "$sway_border" = normal ] && [ "$sway_size" = 514x329 ]; }
+    check "sway: the compositor draws the title bar" sway_draws_title_bar
+    # With the title bar left to the compositor, nothing starts EGL.
+    gl_seen=$(gl_loaded "${sway_pid:-0}" 2>&1 || true)
+    [ -n "$gl_seen" ] && echo "sway: loaded: $gl_seen"
+    no_gl() { [ -n "$sway_pid" ] && [ -z "$gl_seen" ]; }
+    check "sway: no EGL or GL driver in the program" no_gl
     check "sway: no warning printed" [ ! -s "$work/sway-program.log" ]
+    kill "$sway_program" && wait "$sway_program" 2>/dev/null || true
+
+    # A user who asks for Qt's own title bars keeps that choice: Qt then asks EGL whether it may
+    # draw them, and leaves them to sway when sway says it draws them.
+    sway_run sway-user-choice.log QT_WAYLAND_DISABLE_WINDOWDECORATION=0
+    gl_seen=$(gl_loaded "${sway_pid:-0}" 2>&1 || true)
+    user_choice_kept() { [ -n "$sway_pid" ] && [ -n "$gl_seen" ] && sway_draws_title_bar; }
+    check "sway: the user's own QT_WAYLAND_DISABLE_WINDOWDECORATION stands" user_choice_kept
+    kill "$sway_program" && wait "$sway_program" 2>/dev/null || true
   else
     echo "FAIL  sway did not start"; failures=$((failures + 1)); cat "$work/sway.log"
   fi
