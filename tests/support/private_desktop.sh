@@ -148,6 +148,24 @@ use_runtime_dir() {
   export XDG_RUNTIME_DIR=$1
 }
 
+# settled_picture DIR GEOMETRY FILE: takes the GEOMETRY (WIDTHxHEIGHT+X+Y) of the screen into FILE
+# once two pictures in a row agree, so that painting has ended; fails when forty tries a quarter
+# of a second apart never agree. The pictures in between go to the folder DIR.
+settled_picture() {
+  local geometry=$2 file=$3 previous=$1/previous.png current=$1/current.png i
+  rm -f "$previous"
+  for ((i = 0; i < 40; i++)); do
+    sleep 0.25
+    import -window root -crop "$geometry" +repage "$current"
+    if [ -f "$previous" ] && cmp -s <(convert "$previous" RGB:-) <(convert "$current" RGB:-); then
+      mv "$current" "$file"
+      return 0
+    fi
+    mv "$current" "$previous"
+  done
+  return 1
+}
+
 # ASAN_OPTIONS for a program of the sanitizer build that opens an X connection: libxkbcommon-x11
 # hands strndup a keymap name that is bounded but not terminated, which is valid C but trips strict
 # string checks inside the connection's set-up.
