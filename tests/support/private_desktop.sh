@@ -1,8 +1,8 @@
 # shellcheck shell=bash
-# A desktop of the checks' own, sourced by the shell checks that start Quorvel on a screen: a private
-# X display, a private D-Bus session bus, the accessibility bus on it, waits with a time limit, the
-# processes to stop again on the way out, and the tools the run needs. Nothing of it touches the
-# caller's own desktop, and everything it starts is stopped again by the exit trap.
+# A desktop of the checks' own, sourced by the shell checks that start Quorvel on a screen: a
+# private X display, a private D-Bus session bus, the accessibility bus on it, waits with a time
+# limit, the processes to stop again on the way out, and the tools the run needs. Nothing of it
+# touches the caller's own desktop, and everything it starts is stopped again by the exit trap.
 #
 #   check_name=my_check   # the first word of its messages; the script's file name if unset
 #   source "$root/tests/support/private_desktop.sh"
@@ -23,8 +23,8 @@ accessibility_launcher=/usr/libexec/at-spi-bus-launcher
 # The screen every picture of the docs was taken on; a check may change it before the start.
 x_display_options=(-screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset)
 
-# Prints MESSAGE after the check's name and then the FILEs that are not empty, all to stderr, and
-# exits with STATUS.
+# give_up STATUS MESSAGE [FILE...]: prints MESSAGE after the check's name and then the FILEs that
+# are not empty, all to stderr, and exits with STATUS.
 give_up() {
   local status=$1 message=$2 file
   shift 2
@@ -51,8 +51,8 @@ require_accessibility_bus() {
   [ -x "$accessibility_launcher" ] || missing_tools+=("$accessibility_launcher (at-spi2-core)")
 }
 
-# Exits with STATUS, naming what is missing and the setup-deps GROUPS that install it, when
-# anything is.
+# stop_if_tools_missing STATUS GROUPS: when anything is missing, names it and the setup-deps
+# GROUPS that install it and exits with STATUS.
 stop_if_tools_missing() {
   local status=$1 groups=$2
   [ ${#missing_tools[@]} -gt 0 ] || return 0
@@ -64,7 +64,7 @@ stop_if_tools_missing() {
 # Runs FUNCTION when the script ends, also when it is told to stop: a signal ends it with the
 # status the shell gives an untrapped one (128 + the signal's number), after FUNCTION has run.
 stop_on_exit() {
-  # shellcheck disable=SC2064  # the function's name is fixed now, on purpose
+  # shellcheck disable=SC2064  # the trap runs the function named now
   trap "$1" EXIT
   trap 'exit 129' HUP
   trap 'exit 130' INT
@@ -84,8 +84,8 @@ stop_tracked_processes() {
   for pid in "${tracked_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
 }
 
-# Runs COMMAND every tenth of a second, quietly, until it succeeds or SECONDS have passed; fails
-# when it never did.
+# within SECONDS COMMAND...: runs COMMAND every tenth of a second, quietly, until it succeeds;
+# fails when it has not within SECONDS.
 within() {
   local seconds=$1 i
   shift

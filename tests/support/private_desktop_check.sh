@@ -93,7 +93,8 @@ for way in TERM:143 INT:130 HUP:129 exit-0:0 exit-1:1; do
   { read -r display; read -r bus; read -r started; } <"$state"
   if [[ $how != exit-* ]]; then
     DISPLAY=$display xdpyinfo >/dev/null 2>&1 || fail "$how: the display $display does not answer"
-    DBUS_SESSION_BUS_ADDRESS=$bus owns_accessibility_bus || fail "$how: no accessibility bus on $bus"
+    DBUS_SESSION_BUS_ADDRESS=$bus owns_accessibility_bus ||
+      fail "$how: no accessibility bus on $bus"
     kill -"$how" "$script"
   fi
   if ! within 10 none_running "$script"; then
@@ -116,8 +117,9 @@ message=$(check_name=probe bash -c "source '$here/private_desktop.sh'
   require_tools bash no-such-tool /no/such/program; stop_if_tools_missing 77 'gui extra'" 2>&1) ||
   status=$?
 [ "$status" -eq 77 ] || fail "missing tools: status $status, not 77"
-[ "$message" = "probe: not run, missing: no-such-tool /no/such/program (scripts/setup-deps.sh gui extra installs them)" ] ||
-  fail "missing tools: the message is: $message"
+expected="probe: not run, missing: no-such-tool /no/such/program"
+expected+=" (scripts/setup-deps.sh gui extra installs them)"
+[ "$message" = "$expected" ] || fail "missing tools: the message is: $message"
 status=0
 message=$(bash -c "source '$here/private_desktop.sh'; require_tools bash /bin/sh
   stop_if_tools_missing 77 gui; echo went on" 2>&1) || status=$?
