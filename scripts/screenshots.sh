@@ -20,20 +20,20 @@ done
 program=$(realpath "$1")
 out=$(realpath -m "$2")
 mkdir -p "$out"
-for tool in Xvfb xdotool import xdpyinfo compare; do
-  command -v $tool >/dev/null || { echo "screenshots.sh: $tool is missing" >&2; exit 2; }
-done
+# shellcheck source=tests/support/private_desktop.sh
+source "$root/tests/support/private_desktop.sh"
+require_tools Xvfb xdotool import convert xdpyinfo compare
+stop_if_tools_missing 2 gui
 
 work=$(mktemp -d)
-pids=()
 demo_made=0
+# shellcheck disable=SC2317  # run by the exit trap
 cleanup() {
-  kill "${pids[@]}" 2>/dev/null || true
-  wait 2>/dev/null || true
+  stop_tracked_processes
   rm -rf "$work"
   if [ "$demo_made" -eq 1 ]; then rm -rf /tmp/qdemo; fi
 }
-trap cleanup EXIT
+stop_on_exit cleanup
 
 # The start reads only the settings file; without one every setting has its default.
 if [ ! -e /tmp/qdemo ]; then
@@ -44,21 +44,12 @@ if [ -e /tmp/qdemo/Quorvel.qvl ]; then
   echo "screenshots.sh: /tmp/qdemo/Quorvel.qvl would change the pictures; remove it first" >&2
   exit 2
 fi
-# Xvfb picks a free display itself and writes its number: a display taken by someone else
-# on a shared machine would give pictures of their screen.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
-  3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do grep -q . "$work/display" 2>/dev/null && break; sleep 0.05; done
-number=$(head -1 "$work/display")
-[ -n "$number" ] || { echo "screenshots.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$number
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-mkdir -m 700 "$work/runtime" "$work/cache"
-export XDG_RUNTIME_DIR=$work/runtime XDG_CACHE_HOME=$work/cache
-# A session bus address that leads nowhere: without one D-Bus would start a bus for the display
-# that outlives the run and leaves its address in ~/.dbus.
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
+start_x_display "$work" || give_up 1 "Xvfb did not start" "$work/xvfb.log"
+within 10 xdpyinfo || give_up 1 "the X display $DISPLAY does not answer" "$work/xvfb.log"
+use_runtime_dir "$work/runtime"
+mkdir -m 700 "$work/cache"
+export XDG_CACHE_HOME=$work/cache
+use_no_session_bus "$work"
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR
 prefix=
 if [ "$dark" -eq 1 ]; then
@@ -79,30 +70,15 @@ fi
 xdotool mousemove 1000 740  # off the window until a picture wants a hint in the strip
 # Named, as it holds none of the game's own files: started in it alone, Quorvel would ask for one.
 (cd /tmp/qdemo && exec "$program" /tmp/qdemo) >"$work/program.log" 2>&1 &
-pids+=($!)
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^Quorvel$' 2>/dev/null | head -1) && [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "screenshots.sh: no window"; cat "$work/program.log"; exit 1; } >&2
+track_process $!
+found_window() { window=$(xdotool search --name '^Quorvel$' | head -1) && [ -n "$window" ]; }
+within 10 found_window || give_up 1 "no window" "$work/program.log"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
-# Takes the window's part of the screen once two pictures in a row agree (painting has ended).
+# The window's part of the screen once painting has ended.
 shoot() {
-  local previous=$work/previous.png current=$work/current.png
-  rm -f "$previous"
-  for _ in $(seq 40); do
-    sleep 0.25
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$current"
-    if [ -f "$previous" ] && cmp -s <(convert "$previous" RGB:-) <(convert "$current" RGB:-); then
-      mv "$current" "$out/$prefix$1"
-      return
-    fi
-    mv "$current" "$previous"
-  done
-  echo "screenshots.sh: the window did not settle for $1" >&2
-  exit 1
+  settled_picture "$work" "${WIDTH}x${HEIGHT}+${X}+${Y}" "$out/$prefix$1" ||
+    give_up 1 "the window did not settle for $1"
 }
 
 sleep 1

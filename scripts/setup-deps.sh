@@ -8,6 +8,7 @@
 #          screen-reader walk
 #   extra  clang with libFuzzer, clang-tidy, mingw-w64 (64 and 32 bits), GoogleTest's sources, Wine,
 #          Google Benchmark, dpkg-dev (the full test run)
+#   dev    shellcheck, for the shell scripts of the checks and the build
 #   windows  what building Qt for Windows from Debian's qt6-base source needs: the source entries
 #          of the system's suites, Qt's host tools, mingw-w64, Wine, zip
 set -euo pipefail
@@ -25,6 +26,7 @@ for group in "$@"; do
     extra) packages+=(clang libclang-rt-dev clang-tidy g++-mingw-w64-x86-64-posix libbenchmark-dev
                       util-linux dpkg-dev googletest gcc-mingw-w64-i686-posix wine wine64
                       locales libc-l10n) ;;
+    dev) packages+=(shellcheck) ;;
     windows) packages+=(qt6-base-dev-tools qt6-base-private-dev g++-mingw-w64-x86-64-posix
                         dpkg-dev perl xz-utils zip unzip wine wine64 binutils-mingw-w64-x86-64)
              windows_sources=1 ;;

@@ -15,9 +15,10 @@ shots=$(realpath -m "${3:-$build/screenshots}")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 zip=$build/quorvel-$version-windows-x64.zip
 target=x86_64-w64-mingw32
-for tool in Xvfb xdotool import unzip $target-objdump; do
-  command -v "$tool" >/dev/null || { echo "check-zip.sh: $tool is missing" >&2; exit 2; }
-done
+# shellcheck source=tests/support/private_desktop.sh
+source "$root/tests/support/private_desktop.sh"
+require_tools Xvfb xdotool import convert unzip "$target-objdump"
+stop_if_tools_missing 2 "gui windows"
 [ -f "$zip" ] || { echo "check-zip.sh: no $zip (cpack -G ZIP in $build)" >&2; exit 2; }
 
 export WINEPREFIX=$build/wineprefix
@@ -26,14 +27,13 @@ export WINEPREFIX=$build/wineprefix
 export TMPDIR=$WINEPREFIX/tmp
 mkdir -p "$TMPDIR"
 work=$(mktemp -d "$build/zip-check.XXXXXX")
-pids=()
+# shellcheck disable=SC2317  # run by the exit trap
 cleanup() {
-  kill "${pids[@]}" 2>/dev/null || true
-  wait 2>/dev/null || true
+  stop_tracked_processes
   "$root/tests/windows/stop-wine.sh" "$WINEPREFIX"
   rm -rf "$work"
 }
-trap cleanup EXIT
+stop_on_exit cleanup
 fail() { echo "check-zip.sh: $*" >&2; exit 1; }
 
 echo "-- the zip: $(basename "$zip"), $(stat -c %s "$zip") bytes"
@@ -71,16 +71,10 @@ strings -el -n 3 "$game/quorvel.exe" | grep -A1 -x ProductVersion | grep -x "$ve
   fail "quorvel.exe has no version resource $version"
 echo "all resolved; quorvel.exe: GUI subsystem, version $version"
 
-# A private X display, found free by Xvfb itself.
-exec 8>"$work/display"
-Xvfb -displayfd 8 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime XDG_STATE_HOME=$work/state
-# A bus address that leads nowhere: D-Bus would otherwise autolaunch one into ~/.dbus.
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
+start_x_display "$work" || give_up 1 "Xvfb did not start" "$work/xvfb.log"
+use_runtime_dir "$work/runtime"
+export XDG_STATE_HOME=$work/state
+use_no_session_bus "$work"
 # Wine's Direct3D goes through Mesa, whose shader cache would land in the home directory.
 export MESA_SHADER_CACHE_DISABLE=true
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR
@@ -90,31 +84,20 @@ start_window() {
   local dir=$1
   shift
   (cd "$dir" && exec "$@") >"$work/program.log" 2>&1 &
-  pids+=($!)
-  window=
-  for _ in $(seq 600); do
-    window=$(xdotool search --onlyvisible --name '^Quorvel$' 2>/dev/null | head -1) && [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || { cat "$work/program.log"; fail "no window from $*"; }
+  track_process $!
+  within 60 found_window || { cat "$work/program.log"; fail "no window from $*"; }
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$window")"
 }
 
-# Takes the window's part of the screen once two pictures in a row agree (painting has ended).
+found_window() {
+  window=$(xdotool search --onlyvisible --name '^Quorvel$' | head -1) && [ -n "$window" ]
+}
+
+# The window's part of the screen once painting has ended.
 shoot() {
-  local previous=$work/previous.png current=$work/current.png
-  rm -f "$previous"
-  for _ in $(seq 40); do
-    sleep 0.25
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$current"
-    if [ -f "$previous" ] && cmp -s <(convert "$previous" RGB:-) <(convert "$current" RGB:-); then
-      mv "$current" "$shots/$1"
-      return
-    fi
-    mv "$current" "$previous"
-  done
-  fail "the window did not settle for $1"
+  settled_picture "$work" "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shots/$1" ||
+    fail "the window did not settle for $1"
 }
 
 # A click at a point of the window's client area.
@@ -149,14 +132,15 @@ eval "$(xdotool getwindowgeometry --shell "$about")"
 shoot windows-about.png
 # About takes no Esc: its "Back" button closes it.
 xdotool mousemove --window "$about" 116 172 click 1
-for _ in $(seq 50); do xdotool search --onlyvisible --name '^About' >/dev/null 2>&1 || break; sleep 0.1; done
+about_closed() { ! xdotool search --onlyvisible --name '^About'; }
+within 5 about_closed || fail "About did not close by its Back button"
 eval "$main_geometry"
 ls "$shots"/windows-*.png
 
 echo "-- a Launch under Wine with \"launch KP\" ticked:"
 launch_with_game
-for _ in $(seq 100); do [ -s "$game/start-record.txt" ] && break; sleep 0.1; done
-[ -s "$game/start-record.txt" ] || { cat "$work/program.log"; fail "kingpin.exe was not started"; }
+within 10 test -s "$game/start-record.txt" ||
+  { cat "$work/program.log"; fail "kingpin.exe was not started"; }
 cat "$game/start-record.txt"
 game_windows=$(printf 'Z:%s' "$game" | tr / '\\')
 grep -qxF "current directory: $game_windows" "$game/start-record.txt" ||
@@ -173,8 +157,8 @@ printf '#!/bin/sh\necho "$@" >"%s/wine-started"\n' "$work" >"$work/bin/wine"
 chmod +x "$work/bin/wine"
 WINE=$work/bin/wine start_window "$linux" "$linux_program"
 launch_with_game
-for _ in $(seq 100); do [ -s "$work/wine-started" ] && break; sleep 0.1; done
-[ -s "$work/wine-started" ] || { cat "$work/program.log"; fail "the Linux program started no game"; }
+within 10 test -s "$work/wine-started" ||
+  { cat "$work/program.log"; fail "the Linux program started no game"; }
 for file in Quorvel.qvl kraze/kraze.cfg; do
   [ -f "$game/$file" ] || fail "no $file from the Windows program"
   # The lines naming the game directory differ by nature (Z:\... against /...).

@@ -11,13 +11,12 @@ set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: atspi_check.sh path/to/quorvel" >&2; exit 2; }
 binary=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-launcher=/usr/libexec/at-spi-bus-launcher
+check_name=atspi_check
+# shellcheck source-path=SCRIPTDIR source=../support/private_desktop.sh
+source "$here/../support/private_desktop.sh"
 
-missing=()
-for tool in Xvfb dbus-daemon timeout; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
-[ -x "$launcher" ] || missing+=("$launcher (at-spi2-core)")
+require_tools Xvfb dbus-daemon timeout
+require_accessibility_bus
 # The Python that has the GObject bindings: Debian's, even when another python3 comes first.
 python=
 for candidate in /usr/bin/python3 python3; do
@@ -25,34 +24,16 @@ for candidate in /usr/bin/python3 python3; do
     python=$candidate; break
   fi
 done
-[ -n "$python" ] || missing+=("python3 with gi and Atspi 2.0 (python3-gi, gir1.2-atspi-2.0)")
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "atspi_check: not run, missing: ${missing[*]} (scripts/setup-deps.sh gui installs them)" >&2
-  exit 77
-fi
+[ -n "$python" ] || missing_tools+=("python3 with gi and Atspi 2.0 (python3-gi, gir1.2-atspi-2.0)")
+stop_if_tools_missing 77 gui
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-atspi-XXXXXX")
-pids=()
+# shellcheck disable=SC2317  # run by the exit trap
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  stop_tracked_processes
   rm -rf "$work"
 }
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
-
-# Waits until FILE has a first line, for at most SECONDS; prints that line.
-first_line() {
-  local file=$1 seconds=$2 i
-  for ((i = 0; i < seconds * 10; i++)); do
-    if [ -s "$file" ] && IFS= read -r line <"$file" && [ -n "$line" ]; then
-      printf '%s\n' "$line"; return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
+stop_on_exit cleanup
 
 # A game directory as a first run leaves it: both bot folders and the settings file of a save
 # with every setting at its default, so that start-up shows no error box.
@@ -73,33 +54,16 @@ export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE \
       WAYLAND_DISPLAY SESSION_MANAGER
 
-# Xvfb picks a free display itself and writes its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
-     3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-display=$(first_line "$work/display" 8) || { echo "atspi_check: Xvfb did not start" >&2;
-                                               cat "$work/xvfb.log" >&2; exit 2; }
-export DISPLAY=:$display
+start_x_display "$work" || give_up 2 "Xvfb did not start" "$work/xvfb.log"
+start_session_bus "$work" ||
+  give_up 2 "the D-Bus session bus did not start" "$work/dbus.log"
+start_accessibility_bus "$work"
 
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" \
-            >"$work/dbus.log" 2>&1 &
-pids+=($!)
-DBUS_SESSION_BUS_ADDRESS=$(first_line "$work/bus" 4) || {
-  echo "atspi_check: the D-Bus session bus did not start" >&2; cat "$work/dbus.log" >&2; exit 2; }
-export DBUS_SESSION_BUS_ADDRESS
-
-# The launcher owns org.a11y.Bus on the session bus and starts the accessibility bus, where the
-# registry daemon is started on first use.
-"$launcher" --launch-immediately >"$work/at-spi.log" 2>&1 &
-pids+=($!)
-
-# Under AddressSanitizer: libxkbcommon-x11 hands strndup a keymap name that is bounded but not
-# terminated, which is valid C but trips strict string checks inside the X connection set-up.
-asan=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0
+asan=$(asan_options_for_x)
 (cd "$game" && QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
    ASAN_OPTIONS=$asan exec "$binary") >"$work/quorvel.log" 2>&1 &
 quorvel=$!
-pids+=("$quorvel")
+track_process "$quorvel"
 
 lenient=()
 [ "${QUORVEL_ATSPI_STRICT:-1}" = 0 ] && lenient=(--lenient)

@@ -12,26 +12,21 @@ binary=$(realpath "$1")
 shots=${2:-}
 [ -z "$shots" ] || { mkdir -p "$shots"; shots=$(realpath "$shots"); }
 
-missing=()
-for tool in Xvfb setxkbmap xdotool xprop dbus-daemon; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
-[ -z "$shots" ] || command -v import >/dev/null || missing+=(import)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "chooser_check: not run, missing: ${missing[*]} (scripts/setup-deps.sh gui installs them)" >&2
-  exit 77
-fi
+check_name=chooser_check
+# shellcheck source-path=SCRIPTDIR source=../support/private_desktop.sh
+source "$(dirname "$0")/../support/private_desktop.sh"
+
+require_tools Xvfb setxkbmap xdotool xprop dbus-daemon
+[ -z "$shots" ] || require_tools import
+stop_if_tools_missing 77 gui
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-chooser-XXXXXX")
-pids=()
+# shellcheck disable=SC2317  # run by the exit trap
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  stop_tracked_processes
   rm -rf "$work"
 }
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
+stop_on_exit cleanup
 
 fail() {
   echo "chooser_check: $*" >&2
@@ -40,15 +35,6 @@ fail() {
   exit 1
 }
 
-# Polls COMMAND for at most SECONDS (tenths), quietly; its status is the last try's.
-within() {
-  local seconds=$1 i; shift
-  for ((i = 0; i < seconds * 10; i++)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
 visible() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
 # The message box and the main window share the title; Qt marks the box as a dialog.
 windows_of_kind() {
@@ -75,7 +61,7 @@ start() {
   local dir=$1; shift
   (cd "$dir" && exec "$binary" "$@") >"$work/quorvel.log" 2>&1 &
   quorvel=$!
-  pids+=("$quorvel")
+  track_process "$quorvel"
 }
 stop() {
   kill "$quorvel" 2>/dev/null || true
@@ -109,34 +95,25 @@ cancel() {
 games=$work/games
 home=$work/home
 mkdir -p "$games/Kingpin One" "$games/K2/Main" "$games/Kingpin Über" "$games/not a game/maps" \
-         "$home" "$work/run"
+         "$home"
 : >"$games/Kingpin One/KINGPIN.EXE"
 : >"$games/Kingpin Über/quorvel.QVL"
-chmod 700 "$work/run"
 
 # Nothing of the caller's desktop may leak in; no portal here, so Qt's own chooser.
 unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS \
       SESSION_MANAGER XDG_CONFIG_HOME
-export HOME=$home XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
-# Under AddressSanitizer: libxkbcommon-x11 hands strndup a keymap name that is bounded but not
-# terminated, which is valid C but trips strict string checks inside the X connection set-up.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0
+export HOME=$home QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
+use_runtime_dir "$work/run"
+ASAN_OPTIONS=$(asan_options_for_x)
+export ASAN_OPTIONS
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$work/display" \
-     >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-within 8 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(head -1 "$work/display")
+start_x_display "$work" || fail "Xvfb did not start"
 # A keyboard with umlauts: xdotool types a letter the keyboard lacks through a key it maps for a
 # moment, and a busy program reads that key after it is gone.
 setxkbmap -layout de || fail "setxkbmap could not set a German keyboard"
-# A session bus of its own, as a desktop has: without one D-Bus would start one on first use and
-# note it under ~/.dbus, which says nothing about what Quorvel writes.
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
-pids+=($!)
-within 4 test -s "$work/bus" || fail "the D-Bus session bus did not start"
-DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
-export DBUS_SESSION_BUS_ADDRESS
+# A session bus of its own, as a desktop has: what D-Bus would note of one it starts itself says
+# nothing about what Quorvel writes.
+start_session_bus "$work" || fail "the D-Bus session bus did not start"
 recent=$home/.config/quorvel/recent
 
 # 1. From the home folder: the chooser, a folder refused with its reason, the chooser again,
