@@ -136,9 +136,7 @@ WALK = [
     stop("Tab", "Cashlimit", ["Cashlimit 1000 spin button", "Set the cashlimit for Bagman games"]),
     stop("Tab", "Map", ["Map editable combo box", "kpdm1",
                         "Choose the map you want to play or enter a map name"]),
-    # Orca still says "Text unselected." here: it remembers the selection a spin field had when
-    # it was left and finds it gone at the next caret event.
-    stop("alt+Down", "Map list opened", ["List with 12 items"], known=["Text unselected"]),
+    stop("alt+Down", "Map list opened", ["List with 12 items"]),
     stop("Down", "Map list, Down", ["kpdm2", "3 of 12"]),
     stop("End", "Map list, End: a map found on disk", ["zeta", "12 of 12"]),
     stop("Up", "Map list, Up", ["kpdm9", "11 of 12"]),

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -317,6 +318,51 @@ TEST_F(ScreenReader, PageKeysTurnThePagesFromAnywhereInTheWindow) {
         EXPECT_EQ(QApplication::focusWidget(), tabs.tabBar()) << step.where;
         EXPECT_EQ(form().BotConfigAnwahl.text(), fileBefore)
             << step.where << ": the keys are not typed";
+    }
+}
+
+// Opening a list that the model fills anew (maps found on disk since) leaves the field alone: its
+// text is not taken out and put back, its caret and the selection the Tab made stay. A reader
+// hears each of those changes as the user's ("Text unselected.").
+TEST_F(ScreenReader, OpeningAListThatIsFilledAnewLeavesTheFieldAlone) {
+    makeActive();
+    auto& box = widget<QComboBox>(form().MapWahl);
+    QLineEdit& field = *box.lineEdit();
+    struct Case {
+        const char* where;
+        const char* mapOnDisk;  // found only when the list opens
+        const char* typed;      // into the field before, or none
+    };
+    const Case cases[] = {
+        {"a map before the chosen one", "main/maps/alpha.bsp", nullptr},
+        {"a map after the chosen one", "main/maps/zeta.bsp", nullptr},
+        {"a chosen map from the list", "main/maps/beta.bsp", "kpdm3"},
+    };
+    // The list built once, as it is after its first opening.
+    box.showPopup();
+    box.hidePopup();
+    for (const Case& step : cases) {
+        dir.write(step.mapOnDisk, "");
+        box.clearFocus();
+        box.setFocus(Qt::TabFocusReason);
+        if (step.typed != nullptr) {
+            field.selectAll();
+            QTest::keyClicks(&field, QString::fromLatin1(step.typed));
+            field.selectAll();
+        }
+        runLoopBriefly();
+        const std::string text = field.text().toStdString();
+        const int itemsBefore = box.count();
+        ASSERT_TRUE(field.hasSelectedText()) << step.where;
+        const std::string selected = field.selectedText().toStdString();
+        const int caret = field.cursorPosition();
+        box.showPopup();
+        runLoopBriefly();
+        EXPECT_GT(box.count(), itemsBefore) << step.where << ": the list has the new map";
+        EXPECT_EQ(field.text().toStdString(), text) << step.where;
+        EXPECT_EQ(field.selectedText().toStdString(), selected) << step.where;
+        EXPECT_EQ(field.cursorPosition(), caret) << step.where;
+        box.hidePopup();
     }
 }
 

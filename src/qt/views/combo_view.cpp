@@ -151,15 +151,30 @@ private:
         for (int i = 0; i < shown.count(); ++i)
             current.append(shown.itemText(i));
         const QString text = fromAnsi(combo_.text());
-        if (current != items) {
-            shown.clear();
-            shown.addItems(items);
-        }
+        if (current != items)
+            refill(shown, items);
         const int match = shown.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (match >= 0 && match != shown.currentIndex())
             shown.setCurrentIndex(match);
         if (shown.lineEdit()->text() != text)
             shown.setEditText(text);
+    }
+
+    // New entries around an unchanged field: Qt rewrites the field, which drops its caret and
+    // selection and tells a screen reader of a text taken out and put back, whenever the current
+    // entry goes or one before it does. So the new entries go in ahead of the old ones, the one
+    // that reads as the field becomes the current one, and only then the old ones go, behind it.
+    static void refill(QComboBox& shown, const QStringList& items) {
+        const int stays = static_cast<int>(items.indexOf(shown.lineEdit()->text()));
+        if (stays < 0 || shown.count() == 0) {
+            shown.clear();
+            shown.addItems(items);
+            return;
+        }
+        const int old = shown.count();
+        shown.insertItems(0, items);
+        shown.setCurrentIndex(stays);
+        shown.model()->removeRows(static_cast<int>(items.size()), old);
     }
 
     QComboBox& box() const { return static_cast<QComboBox&>(widget()); }
