@@ -143,6 +143,13 @@ status=0
 # waits some seconds at each stop.
 timeout -k 2 "${ORCA_WALK_SECONDS:-560}" "$python" -B "$here/orca_walk.py" \
     --debug "$work/orca.debug" --pid "$quorvel" "$@" || status=$?
+# The program prints nothing on the way, warnings of Qt's included. Only Qt's notice that the
+# screen reader answered a key late is left out: it comes of a slow machine, and Qt hands the key
+# on all the same.
+if [ "$status" -eq 0 ] && grep -v '^QSpiApplication::keyEventError ' "$work/quorvel.log" >&2; then
+  echo "orca_check: the program printed the lines above" >&2
+  status=1
+fi
 if [ "$status" -ne 0 ]; then
   for log in quorvel orca speechd; do
     [ -s "$work/$log.log" ] && { echo "--- $log output:" >&2; tail -n 40 "$work/$log.log" >&2; }

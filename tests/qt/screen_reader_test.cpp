@@ -2,9 +2,11 @@
 // controls inside the groups they are drawn in, and fields whose text reaches the model by any
 // door.
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
@@ -364,6 +366,34 @@ TEST_F(ScreenReader, OpeningAListThatIsFilledAnewLeavesTheFieldAlone) {
         EXPECT_EQ(field.cursorPosition(), caret) << step.where;
         box.hidePopup();
     }
+}
+
+// The list's scroll bar, shown while the open list has more entries than rows, is in the tree
+// under its combo box: each object on its way up is found among its parent's children, where a
+// reader that asks for its place finds it (Qt's own list warns "Fix my children" and has none).
+TEST_F(ScreenReader, AnOpenListsScrollBarHasItsPlaceInTheTree) {
+    makeActive();
+    for (const char* map : {"alpha", "beta", "gamma", "zeta"})
+        dir.write(std::string("main/maps/") + map + ".bsp", "");
+    auto& box = widget<QComboBox>(form().MapWahl);
+    box.showPopup();
+    runLoopBriefly();
+    QScrollBar* bar = box.view()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible()) << "the list has more maps than rows";
+    QAccessibleInterface* combo = accessibleOf(&box);
+    QAccessibleInterface* inner = accessibleOf(bar);
+    bool reachedCombo = false;
+    for (QAccessibleInterface* up = inner->parent(); up != nullptr && !reachedCombo;
+         inner = up, up = up->parent()) {
+        const int index = up->indexOfChild(inner);
+        ASSERT_GE(index, 0) << up->object()->metaObject()->className();
+        ASSERT_NE(up->child(index), nullptr);
+        EXPECT_EQ(up->child(index)->object(), inner->object());
+        reachedCombo = up == combo;
+    }
+    EXPECT_TRUE(reachedCombo);
+    box.hidePopup();
+    EXPECT_EQ(combo->childCount(), 2) << "the list and the field, once the list is closed";
 }
 
 }  // namespace
