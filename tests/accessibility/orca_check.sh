@@ -147,8 +147,8 @@ orca=$!
 pids+=("$orca")
 
 status=0
-# A walk where every stop is as expected takes about five minutes; one where Orca says nothing
-# waits some seconds at each stop.
+# A walk where every stop is as expected takes about a minute and a half, longer on a loaded
+# machine; one where Orca says nothing waits some seconds at each stop.
 timeout -k 2 "${ORCA_WALK_SECONDS:-560}" "$python" -B "$here/orca_walk.py" \
     --debug "$work/orca.debug" --pid "$quorvel" --orca-pid "$orca" "$@" || status=$?
 # The program prints nothing on the way, warnings of Qt's included. Only Qt's notice that the
