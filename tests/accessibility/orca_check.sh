@@ -133,16 +133,31 @@ def line_buffered_open(name, mode="r", *args, **kwargs):
         return plain_open(name, mode, buffering=1)
     return plain_open(name, mode, *args, **kwargs)
 builtins.open = line_buffered_open
-sys.argv = ["orca", "--replace", "--user-prefs", prefs, "--debug-file", debug_file]
-runpy.run_path("/usr/bin/orca", run_name="__main__")
+# Orca looks for other Orcas among all the user's processes on the machine, by the name it gives
+# itself, and with --replace kills them: a walk started elsewhere on the machine killed this one
+# part-way. This Orca has buses of its own; it looks for no other and keeps its name, so that no
+# other Orca takes it for one of its own.
+launcher = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")
+launcher["otherOrcas"] = lambda: []
+launcher["setProcessName"] = lambda name: True
+sys.argv = ["orca", "--user-prefs", prefs, "--debug-file", debug_file]
+sys.exit(launcher["main"]())
 PY
-pids+=($!)
+orca=$!
+pids+=("$orca")
 
 status=0
-# A walk where every stop is as expected takes about five minutes; one where Orca says nothing
-# waits some seconds at each stop.
+# A walk where every stop is as expected takes about a minute and a half, longer on a loaded
+# machine; one where Orca says nothing waits some seconds at each stop.
 timeout -k 2 "${ORCA_WALK_SECONDS:-560}" "$python" -B "$here/orca_walk.py" \
-    --debug "$work/orca.debug" --pid "$quorvel" "$@" || status=$?
+    --debug "$work/orca.debug" --pid "$quorvel" --orca-pid "$orca" "$@" || status=$?
+# The program prints nothing on the way, warnings of Qt's included. Only Qt's notice that the
+# screen reader answered a key late is left out: it comes of a slow machine, and Qt hands the key
+# on all the same.
+if [ "$status" -eq 0 ] && grep -v '^QSpiApplication::keyEventError ' "$work/quorvel.log" >&2; then
+  echo "orca_check: the program printed the lines above" >&2
+  status=1
+fi
 if [ "$status" -ne 0 ]; then
   for log in quorvel orca speechd; do
     [ -s "$work/$log.log" ] && { echo "--- $log output:" >&2; tail -n 40 "$work/$log.log" >&2; }

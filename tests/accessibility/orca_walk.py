@@ -3,8 +3,9 @@
 
 Run by orca_check.sh, which starts the program, the buses, speech-dispatcher and Orca privately.
 Orca writes every utterance to its debug file as a line "SPEECH OUTPUT: '...'"; after each key
-this script collects the utterances until Orca has been quiet for a moment, and checks the stop's
-expected phrases (and phrases that must not be heard) against them.
+this script collects the utterances until Orca is done with the press (its event queue empty and
+its debug file still for a moment), and checks the stop's expected phrases (and phrases that must
+not be heard) against them.
 
 With --transcript it prints every stop's utterances. Exit status: 0 when every stop says what it
 should, 1 when one does not, 2 when the program, Orca or the display cannot be reached in time.
@@ -18,6 +19,13 @@ import sys
 import time
 
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?(\{.*\})?\s*$")
+# Orca's event queue as its debug file tells it: each event it takes from the program is queued,
+# then dequeued and processed between two PROCESS markers; in a flood it prunes the queue.
+QUEUED = "EVENT MANAGER: Queueing "
+DEQUEUED = "EVENT MANAGER: Dequeued "
+PRUNED = re.compile(r"EVENT MANAGER: \d+ events pruned\. New size: (\d+)")
+PROCESS_START = re.compile(r"^vvvvv PROCESS ")
+PROCESS_END = re.compile(r"^\^\^\^\^\^ PROCESS ")
 
 
 class Unreachable(Exception):
@@ -25,11 +33,15 @@ class Unreachable(Exception):
 
 
 class Orca:
-    """Follows Orca's debug file as it grows."""
+    """Follows Orca's debug file as it grows: what it says, and whether it still has events of
+    the program to present."""
 
-    def __init__(self, path):
+    def __init__(self, path, pid):
         self.path = path
+        self.pid = pid
         self.offset = 0
+        self.queued = 0
+        self.processing = False
 
     def _new_lines(self):
         try:
@@ -42,28 +54,66 @@ class Orca:
         if end < 0:
             return []
         self.offset += end + 1
-        return data[: end + 1].decode("utf-8", "replace").splitlines()
+        lines = data[: end + 1].decode("utf-8", "replace").splitlines()
+        for line in lines:
+            self._follow_queue(line)
+        return lines
+
+    def _follow_queue(self, line):
+        if QUEUED in line:
+            self.queued += 1
+        elif DEQUEUED in line:
+            self.queued = max(0, self.queued - 1)
+        elif PROCESS_START.search(line):
+            self.processing = True
+        elif PROCESS_END.search(line):
+            self.processing = False
+        else:
+            pruned = PRUNED.search(line)
+            if pruned:
+                self.queued = int(pruned.group(1))
+
+    def idle(self):
+        return self.queued == 0 and not self.processing
+
+    def check_alive(self):
+        try:
+            os.kill(self.pid, 0)
+        except ProcessLookupError:
+            raise Unreachable("Orca is gone") from None
 
     def skip(self):
         self._new_lines()
 
-    def utterances(self, expect=(), quiet=0.8, longest=8.0):
-        """What Orca says from now on: until every phrase of `expect` has been said (or
-        `longest` seconds have passed) and then Orca has been quiet for `quiet` seconds. The
-        program answers keys late while Orca asks it about them, so a stop may take seconds."""
+    def utterances(self, expect=(), quiet=0.8, settle=3.0, stalled=6.0, longest=60.0):
+        """What Orca says from now on, until it is done with the press: its queue is empty and it
+        has written nothing for `quiet` seconds once every phrase of `expect` has been said, or
+        for `settle` seconds while some is still missing. On a loaded machine the program and
+        Orca take seconds over a press that brings many events (a page shown for the first
+        time), and what Orca says then must not spill into the next stop. An Orca that works
+        writes all the time: one that has written nothing for `stalled` seconds is taken to be
+        done, whatever the queue's count says (it may miss an event Orca dropped unannounced).
+        `longest` ends the wait on an Orca that never gets through its queue."""
         said = []
         start = last = time.monotonic()
         while True:
-            for line in self._new_lines():
+            lines = self._new_lines()
+            for line in lines:
                 match = SPEECH.search(line)
                 if match and match.group(1).strip():
                     said.append(match.group(1).strip())
-                    last = time.monotonic()
             now = time.monotonic()
+            if lines:
+                last = now
             heard = " ".join(said)
             complete = all(phrase in heard for phrase in expect)
-            if (complete and now - last >= quiet) or now - start >= longest:
+            if now - last >= stalled:
+                self.queued, self.processing = 0, False
+            done = self.idle() and now - last >= (quiet if complete else settle)
+            if done or now - start >= longest:
                 return said
+            if now - last >= 1.0:
+                self.check_alive()
             time.sleep(0.05)
 
     def wait_for(self, pattern, seconds):
@@ -136,9 +186,7 @@ WALK = [
     stop("Tab", "Cashlimit", ["Cashlimit 1000 spin button", "Set the cashlimit for Bagman games"]),
     stop("Tab", "Map", ["Map editable combo box", "kpdm1",
                         "Choose the map you want to play or enter a map name"]),
-    # Orca still says "Text unselected." here: it remembers the selection a spin field had when
-    # it was left and finds it gone at the next caret event.
-    stop("alt+Down", "Map list opened", ["List with 12 items"], known=["Text unselected"]),
+    stop("alt+Down", "Map list opened", ["List with 12 items"]),
     stop("Down", "Map list, Down", ["kpdm2", "3 of 12"]),
     stop("End", "Map list, End: a map found on disk", ["zeta", "12 of 12"]),
     stop("Up", "Map list, Up", ["kpdm9", "11 of 12"]),
@@ -186,6 +234,9 @@ WALK = [
     stop("Tab", "Set", ["Set push button", "Set the entered DM-flags"]),
     stop("Tab", "Reset", ["Reset push button", "Reset all DM-flag settings"]),
     stop("ctrl+Next", "Ctrl+PageDown from Reset", ["Bots page tab", "3 of 3"]),
+    # The File box is empty. Orca has no word for an empty combo box ("blank" is only for empty
+    # lines of text and table cells): it says the field's text as the box's value, here nothing,
+    # and must not say the box's name in its place.
     stop("Tab", "File", ["Bots page tab. 3 of 3", "Bot files", "File editable combo box",
                          "Choose a file or enter a new one"], ["File."]),
     stop("ctrl+Next", "Ctrl+PageDown from the File box", ["General Settings page tab"]),
@@ -213,15 +264,17 @@ WALK = [
 def walk(orca, transcript):
     failures = []
     for number, (keys, where, expect, forbid, known) in enumerate(WALK, 1):
+        pressed = time.monotonic()
         if keys is not None:
             xdotool("key", "--clearmodifiers", keys)
         said = orca.utterances(expect, quiet=0.8 if expect else 2.5)
+        took = time.monotonic() - pressed
         heard = " ".join(said)
         missing = [phrase for phrase in expect if phrase not in heard]
         unwanted = [phrase for phrase in forbid if phrase in said]
         unwanted += [phrase for phrase in NEVER if phrase in heard and phrase not in known]
         if transcript:
-            print(f"{number:3} {keys or '-':14} {where:40} | " + " / ".join(said))
+            print(f"{number:3} {keys or '-':14} {where:40} {took:4.1f}s | " + " / ".join(said))
             sys.stdout.flush()
         if missing or unwanted:
             failures.append(f"stop {number} ({keys or 'start'}, {where}): "
@@ -235,6 +288,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--debug", required=True, help="Orca's debug file")
     parser.add_argument("--pid", type=int, required=True, help="the program's process")
+    parser.add_argument("--orca-pid", type=int, required=True, help="Orca's process")
     parser.add_argument("--transcript", action="store_true", help="print every stop")
     parser.add_argument("--stops", type=int, default=0, help="walk only the first N stops")
     parser.add_argument("--keys", help="press these keys instead (blank-separated) and print "
@@ -242,7 +296,7 @@ def main():
     parser.add_argument("--without", action="append", default=[],
                         help="leave out the stops whose place begins so (repeatable)")
     args = parser.parse_args()
-    orca = Orca(args.debug)
+    orca = Orca(args.debug, args.orca_pid)
     if not orca.wait_for(r"SPEECH OUTPUT", 40):
         raise Unreachable("Orca did not start speaking")
     window = window_of(args.pid, 20)

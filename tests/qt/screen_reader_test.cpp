@@ -2,9 +2,12 @@
 // controls inside the groups they are drawn in, and fields whose text reaches the model by any
 // door.
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -318,6 +321,79 @@ TEST_F(ScreenReader, PageKeysTurnThePagesFromAnywhereInTheWindow) {
         EXPECT_EQ(form().BotConfigAnwahl.text(), fileBefore)
             << step.where << ": the keys are not typed";
     }
+}
+
+// Opening a list that the model fills anew (maps found on disk since) leaves the field alone: its
+// text is not taken out and put back, its caret and the selection the Tab made stay. A reader
+// hears each of those changes as the user's ("Text unselected.").
+TEST_F(ScreenReader, OpeningAListThatIsFilledAnewLeavesTheFieldAlone) {
+    makeActive();
+    auto& box = widget<QComboBox>(form().MapWahl);
+    QLineEdit& field = *box.lineEdit();
+    struct Case {
+        const char* where;
+        const char* mapOnDisk;  // found only when the list opens
+        const char* typed;      // into the field before, or none
+    };
+    const Case cases[] = {
+        {"a map before the chosen one", "main/maps/alpha.bsp", nullptr},
+        {"a map after the chosen one", "main/maps/zeta.bsp", nullptr},
+        {"a chosen map from the list", "main/maps/beta.bsp", "kpdm3"},
+    };
+    // The list built once, as it is after its first opening.
+    box.showPopup();
+    box.hidePopup();
+    for (const Case& step : cases) {
+        dir.write(step.mapOnDisk, "");
+        box.clearFocus();
+        box.setFocus(Qt::TabFocusReason);
+        if (step.typed != nullptr) {
+            field.selectAll();
+            QTest::keyClicks(&field, QString::fromLatin1(step.typed));
+            field.selectAll();
+        }
+        runLoopBriefly();
+        const std::string text = field.text().toStdString();
+        const int itemsBefore = box.count();
+        ASSERT_TRUE(field.hasSelectedText()) << step.where;
+        const std::string selected = field.selectedText().toStdString();
+        const int caret = field.cursorPosition();
+        box.showPopup();
+        runLoopBriefly();
+        EXPECT_GT(box.count(), itemsBefore) << step.where << ": the list has the new map";
+        EXPECT_EQ(field.text().toStdString(), text) << step.where;
+        EXPECT_EQ(field.selectedText().toStdString(), selected) << step.where;
+        EXPECT_EQ(field.cursorPosition(), caret) << step.where;
+        box.hidePopup();
+    }
+}
+
+// The list's scroll bar, shown while the open list has more entries than rows, is in the tree
+// under its combo box: each object on its way up is found among its parent's children, where a
+// reader that asks for its place finds it (Qt's own list warns "Fix my children" and has none).
+TEST_F(ScreenReader, AnOpenListsScrollBarHasItsPlaceInTheTree) {
+    makeActive();
+    for (const char* map : {"alpha", "beta", "gamma", "zeta"})
+        dir.write(std::string("main/maps/") + map + ".bsp", "");
+    auto& box = widget<QComboBox>(form().MapWahl);
+    box.showPopup();
+    runLoopBriefly();
+    QScrollBar* bar = box.view()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible()) << "the list has more maps than rows";
+    QAccessibleInterface* combo = accessibleOf(&box);
+    QAccessibleInterface* inner = accessibleOf(bar);
+    bool reachedCombo = false;
+    for (QAccessibleInterface* up = inner->parent(); up != nullptr && !reachedCombo;
+         inner = up, up = up->parent()) {
+        const int index = up->indexOfChild(inner);
+        ASSERT_GE(index, 0) << up->object()->metaObject()->className();
+        ASSERT_NE(up->child(index), nullptr);
+        EXPECT_EQ(up->child(index)->object(), inner->object());
+        reachedCombo = up == combo;
+    }
+    EXPECT_TRUE(reachedCombo);
+    box.hidePopup();
+    EXPECT_EQ(combo->childCount(), 2) << "the list and the field, once the list is closed";
 }
 
 }  // namespace

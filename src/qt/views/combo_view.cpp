@@ -5,10 +5,13 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "forms/choice_controls.h"
 #include "qt/list_combo_box.h"
@@ -60,14 +63,22 @@ public:
         return state;
     }
 
-    // The list is built when it is first asked for, by the reader as by the user.
-    int childCount() const override { return box().lineEdit() != nullptr ? 2 : 1; }
+    // The list is built when it is first asked for, by the reader as by the user. While it is
+    // open, the holders of its shown scroll bars follow: Qt's list does not count them among its
+    // children, so they are ours.
+    int childCount() const override {
+        return 1 + fieldCount() + static_cast<int>(scrollBarHolders().size());
+    }
     QAccessibleInterface* child(int index) const override {
         if (index == 0)
             return QAccessible::queryAccessibleInterface(box().view());
         if (index == 1 && box().lineEdit() != nullptr)
             return QAccessible::queryAccessibleInterface(box().lineEdit());
-        return nullptr;
+        const std::vector<QWidget*> holders = scrollBarHolders();
+        const auto holder = static_cast<std::size_t>(index - 1 - fieldCount());
+        if (index < 1 + fieldCount() || holder >= holders.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(holders[holder]);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         if (child == nullptr)
@@ -76,7 +87,11 @@ public:
             return 0;
         if (box().lineEdit() != nullptr && child->object() == box().lineEdit())
             return 1;
-        return -1;
+        const std::vector<QWidget*> holders = scrollBarHolders();
+        const auto found = std::find(holders.begin(), holders.end(), child->object());
+        if (found == holders.end())
+            return -1;
+        return 1 + fieldCount() + static_cast<int>(found - holders.begin());
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         QLineEdit* field = box().lineEdit();
@@ -103,7 +118,48 @@ private:
     QComboBox& box() const { return *static_cast<QComboBox*>(widget()); }
     // The list once built, without building it.
     QAbstractItemView* builtList() const { return box().findChild<QAbstractItemView*>(); }
+    int fieldCount() const { return box().lineEdit() != nullptr ? 1 : 0; }
+    std::vector<QWidget*> scrollBarHolders() const {
+        std::vector<QWidget*> holders;
+        if (const QAbstractItemView* list = builtList()) {
+            for (const QScrollBar* bar : {list->verticalScrollBar(), list->horizontalScrollBar()}) {
+                if (bar->isVisible() && bar->parentWidget() != list)
+                    holders.push_back(bar->parentWidget());
+            }
+        }
+        return holders;
+    }
 };
+
+// The widget Qt puts a list's scroll bar in: a part of the combo box whose list it is (see
+// ComboAccessible::childCount).
+class ScrollBarHolderAccessible : public QAccessibleWidget {
+public:
+    ScrollBarHolderAccessible(QWidget* holder, QComboBox* box)
+        : QAccessibleWidget(holder, QAccessible::Client), box_(box) {}
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(box_);
+    }
+
+private:
+    QComboBox* box_;
+};
+
+// The combo box whose list holds the widget as the holder of a scroll bar, or null.
+QComboBox* comboOfScrollBarHolder(QWidget& widget) {
+    auto* list = qobject_cast<QAbstractItemView*>(widget.parentWidget());
+    if (list == nullptr)
+        return nullptr;
+    const bool holdsBar = list->verticalScrollBar()->parentWidget() == &widget ||
+                          list->horizontalScrollBar()->parentWidget() == &widget;
+    if (!holdsBar)
+        return nullptr;
+    for (QWidget* up = list->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (auto* box = qobject_cast<QComboBox*>(up))
+            return box->view() == list ? box : nullptr;
+    }
+    return nullptr;
+}
 
 class ComboView : public ControlView {
 public:
@@ -151,15 +207,30 @@ private:
         for (int i = 0; i < shown.count(); ++i)
             current.append(shown.itemText(i));
         const QString text = fromAnsi(combo_.text());
-        if (current != items) {
-            shown.clear();
-            shown.addItems(items);
-        }
+        if (current != items)
+            refill(shown, items);
         const int match = shown.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (match >= 0 && match != shown.currentIndex())
             shown.setCurrentIndex(match);
         if (shown.lineEdit()->text() != text)
             shown.setEditText(text);
+    }
+
+    // New entries around an unchanged field: Qt rewrites the field, which drops its caret and
+    // selection and tells a screen reader of a text taken out and put back, whenever the current
+    // entry goes or one before it does. So the new entries go in ahead of the old ones, the one
+    // that reads as the field becomes the current one, and only then the old ones go, behind it.
+    static void refill(QComboBox& shown, const QStringList& items) {
+        const int stays = static_cast<int>(items.indexOf(shown.lineEdit()->text()));
+        if (stays < 0 || shown.count() == 0) {
+            shown.clear();
+            shown.addItems(items);
+            return;
+        }
+        const int old = shown.count();
+        shown.insertItems(0, items);
+        shown.setCurrentIndex(stays);
+        shown.model()->removeRows(static_cast<int>(items.size()), old);
     }
 
     QComboBox& box() const { return static_cast<QComboBox&>(widget()); }
@@ -169,6 +240,11 @@ private:
 }  // namespace
 
 QAccessibleInterface* accessibleCombo(const QString& className, QObject* object) {
+    if (className == QLatin1String("QWidget")) {
+        auto* widget = qobject_cast<QWidget*>(object);
+        QComboBox* box = widget != nullptr ? comboOfScrollBarHolder(*widget) : nullptr;
+        return box != nullptr ? new ScrollBarHolderAccessible(widget, box) : nullptr;
+    }
     if (className != QLatin1String("QComboBox"))
         return nullptr;
     auto* box = qobject_cast<QComboBox*>(object);
