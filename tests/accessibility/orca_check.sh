@@ -12,47 +12,29 @@ set -euo pipefail
 binary=$(realpath "$1")
 shift
 here=$(cd "$(dirname "$0")" && pwd)
-launcher=/usr/libexec/at-spi-bus-launcher
+check_name=orca_check
+# shellcheck source-path=SCRIPTDIR source=../support/private_desktop.sh
+source "$here/../support/private_desktop.sh"
 python=/usr/bin/python3
 
-missing=()
-for tool in Xvfb dbus-daemon timeout xdotool orca speech-dispatcher; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
-[ -x "$launcher" ] || missing+=("$launcher (at-spi2-core)")
+require_tools Xvfb dbus-daemon timeout xdotool orca speech-dispatcher
+require_accessibility_bus
 "$python" -c 'import gi, pyatspi, speechd; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
-  missing+=("python3 with gi, pyatspi and speechd")
+  missing_tools+=("python3 with gi, pyatspi and speechd")
 modules=
 for dir in /usr/lib/speech-dispatcher-modules /usr/lib/*/speech-dispatcher-modules; do
   [ -x "$dir/sd_dummy" ] && { modules=$dir; break; }
 done
-[ -n "$modules" ] || missing+=("speech-dispatcher's dummy module")
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "orca_check: not run, missing: ${missing[*]} (scripts/setup-deps.sh gui installs them)" >&2
-  exit 77
-fi
+[ -n "$modules" ] || missing_tools+=("speech-dispatcher's dummy module")
+stop_if_tools_missing 77 gui
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-orca-XXXXXX")
-pids=()
+# shellcheck disable=SC2317  # run by the exit trap
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  stop_tracked_processes
   if [ -n "${ORCA_CHECK_KEEP:-}" ]; then echo "orca_check: kept $work" >&2; else rm -rf "$work"; fi
 }
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
-
-first_line() {
-  local file=$1 seconds=$2 i
-  for ((i = 0; i < seconds * 10; i++)); do
-    if [ -s "$file" ] && IFS= read -r line <"$file" && [ -n "$line" ]; then
-      printf '%s\n' "$line"; return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
+stop_on_exit cleanup
 
 # The game directory of a first run, with a few maps of its own so the Map list has more than the
 # standard nine.
@@ -69,22 +51,10 @@ unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_QPA_PLATFORMTHEME QT_STYLE_
       WAYLAND_DISPLAY SESSION_MANAGER SPEECHD_ADDRESS
 export GSETTINGS_BACKEND=memory LC_ALL=C.UTF-8
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
-     3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-display=$(first_line "$work/display" 8) || { echo "orca_check: Xvfb did not start" >&2;
-                                               cat "$work/xvfb.log" >&2; exit 2; }
-export DISPLAY=:$display
-
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" \
-            >"$work/dbus.log" 2>&1 &
-pids+=($!)
-DBUS_SESSION_BUS_ADDRESS=$(first_line "$work/bus" 4) || {
-  echo "orca_check: the D-Bus session bus did not start" >&2; cat "$work/dbus.log" >&2; exit 2; }
-export DBUS_SESSION_BUS_ADDRESS
-
-"$launcher" --launch-immediately >"$work/at-spi.log" 2>&1 &
-pids+=($!)
+start_x_display "$work" || give_up 2 "Xvfb did not start" "$work/xvfb.log"
+start_session_bus "$work" ||
+  give_up 2 "the D-Bus session bus did not start" "$work/dbus.log"
+start_accessibility_bus "$work"
 
 # speech-dispatcher: the dummy module only, sound into ALSA's null device, its socket in the
 # private runtime folder.
@@ -103,14 +73,13 @@ export ALSA_CONFIG_PATH=$work/asound.conf
 export SPEECHD_ADDRESS=unix_socket:$work/run/speechd.sock
 speech-dispatcher -s -t 0 -C "$work/speechd" -m "$modules" -S "$work/run/speechd.sock" \
   >"$work/speechd.log" 2>&1 &
-pids+=($!)
+track_process $!
 
-# Under AddressSanitizer: the X connection's set-up trips strict string checks (atspi_check.sh).
-asan=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0
+asan=$(asan_options_for_x)
 (cd "$game" && QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
    ASAN_OPTIONS=$asan exec "$binary") >"$work/quorvel.log" 2>&1 &
 quorvel=$!
-pids+=("$quorvel")
+track_process "$quorvel"
 
 # Orca opens its debug file with Python's default block buffering; the walk reads it as it grows,
 # so it is opened line-buffered instead.
@@ -144,13 +113,18 @@ sys.argv = ["orca", "--user-prefs", prefs, "--debug-file", debug_file]
 sys.exit(launcher["main"]())
 PY
 orca=$!
-pids+=("$orca")
+track_process "$orca"
 
 status=0
 # A walk where every stop is as expected takes about a minute and a half, longer on a loaded
 # machine; one where Orca says nothing waits some seconds at each stop.
+# In the background and waited for, so that a TERM or INT stops the walk at once: bash runs a trap
+# only once a command in the foreground has ended.
 timeout -k 2 "${ORCA_WALK_SECONDS:-560}" "$python" -B "$here/orca_walk.py" \
-    --debug "$work/orca.debug" --pid "$quorvel" --orca-pid "$orca" "$@" || status=$?
+    --debug "$work/orca.debug" --pid "$quorvel" --orca-pid "$orca" "$@" &
+walk=$!
+track_process "$walk"
+wait "$walk" || status=$?
 # The program prints nothing on the way, warnings of Qt's included. Only Qt's notice that the
 # screen reader answered a key late is left out: it comes of a slow machine, and Qt hands the key
 # on all the same.
