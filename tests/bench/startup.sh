@@ -15,39 +15,42 @@
 set -euo pipefail
 build=$(realpath "${1:-build}")
 runs=${2:-15}
-for tool in Xvfb xdpyinfo; do
-  command -v "$tool" >/dev/null || { echo "startup.sh: $tool is missing (apt-get install xvfb x11-utils)" >&2; exit 2; }
-done
+check_name=startup.sh
+# shellcheck source-path=SCRIPTDIR source=../support/private_desktop.sh
+source "$(dirname "$0")/../support/private_desktop.sh"
+require_tools Xvfb
+stop_if_tools_missing 2 gui
 cmake --build "$build" --target quorvel_startup_probe quorvel_empty_window quorvel_plain_window >/dev/null
 probe=$build/bench/quorvel_startup_probe
 empty=$build/bench/quorvel_empty_window
 plain=$build/bench/quorvel_plain_window
 
 work=$(mktemp -d)
-mkdir -p "$work/game/kraze/bots" "$work/game/cnbot/botdef" "$work/runtime" "$work/sway-runtime"
-chmod 700 "$work/runtime" "$work/sway-runtime"
+# shellcheck disable=SC2317  # run by the exit trap
+cleanup() {
+  stop_tracked_processes
+  rm -rf "$work"
+}
+stop_on_exit cleanup
+use_runtime_dir "$work/runtime"
+mkdir -p "$work/game/kraze/bots" "$work/game/cnbot/botdef"
+mkdir -m 700 "$work/sway-runtime"
 as_user=()
 if [ "$(id -u)" = 0 ]; then
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   chown -R nobody:nogroup "$work/game" "$work/runtime" "$work/sway-runtime"
   chmod 711 "$work"
 fi
-display=:$(( 100 + RANDOM % 100 ))
-Xvfb "$display" -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
-compositors=($!)
-trap 'kill "${compositors[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=$display XDG_RUNTIME_DIR=$work/runtime
+start_x_display "$work" || give_up 1 "Xvfb did not start" "$work/xvfb.log"
 # A bus that leads nowhere, the same for every run: without one, Qt's accessibility on X11 has
 # D-Bus start a bus of its own (seconds, and files in $HOME).
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+use_no_session_bus "$work"
 wayland=0
 if command -v weston >/dev/null; then
   "${as_user[@]}" weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 \
     --idle-time=0 --socket=wayland-bench >"$work/weston.log" 2>&1 &
-  compositors+=($!)
-  for _ in $(seq 50); do [ -S "$work/runtime/wayland-bench" ] && break; sleep 0.1; done
-  [ -S "$work/runtime/wayland-bench" ] && wayland=1
+  track_process $!
+  within 5 test -S "$work/runtime/wayland-bench" && wayland=1
 fi
 sway=0
 if command -v sway >/dev/null; then
@@ -55,10 +58,11 @@ if command -v sway >/dev/null; then
   (cd "$work" && exec env -u DISPLAY XDG_RUNTIME_DIR="$work/sway-runtime" WLR_BACKENDS=headless \
     WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman "${as_user[@]}" sway -c "$work/sway.config") \
     >"$work/sway.log" 2>&1 &
-  compositors+=($!)
-  for _ in $(seq 50); do ls "$work"/sway-runtime/wayland-? >/dev/null 2>&1 && break; sleep 0.1; done
-  sway_socket=$(basename "$(ls "$work"/sway-runtime/wayland-? 2>/dev/null | head -1)")
-  [ "$sway_socket" != . ] && [ -n "$sway_socket" ] && sway=1
+  track_process $!
+  if within 5 compgen -G "$work/sway-runtime/wayland-?"; then
+    sway_socket=$(basename "$(compgen -G "$work/sway-runtime/wayland-?" | head -1)")
+    sway=1
+  fi
 fi
 
 # One run: prints "<ms to first paint> <peak kB>".

@@ -19,23 +19,24 @@ set -euo pipefail
 build=$(realpath "$1")
 docs=$(realpath "$2")
 program=$build/quorvel
-for tool in Xvfb weston xdotool import convert compare; do
-  command -v "$tool" >/dev/null || { echo "wayland_check.sh: $tool is missing (scripts/setup-deps.sh gui)" >&2; exit 77; }
-done
+check_name=wayland_check.sh
+# shellcheck source-path=SCRIPTDIR source=../support/private_desktop.sh
+source "$(dirname "$0")/../support/private_desktop.sh"
+require_tools Xvfb weston xdotool import convert compare
+stop_if_tools_missing 77 gui
 
 work=$(mktemp -d "$build/wayland-check.XXXXXX")
-pids=()
 made_demo=0
+# shellcheck disable=SC2317  # run by the exit trap
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  stop_tracked_processes
   if [ "${KEEP:-0}" = 1 ]; then echo "pictures kept in $work"; else rm -rf "$work"; fi
   # The pictures in docs/ show the game directory /tmp/qdemo: it is made for them if missing,
   # and taken away again only while it is as it was made.
   [ "$made_demo" = 1 ] && rmdir /tmp/qdemo/kraze/bots /tmp/qdemo/kraze /tmp/qdemo/cnbot/botdef \
     /tmp/qdemo/cnbot /tmp/qdemo 2>/dev/null || true
 }
-trap cleanup EXIT
+stop_on_exit cleanup
 
 failures=0
 check() {  # check NAME COMMAND...: runs the command, prints one line with the result
@@ -45,20 +46,17 @@ check() {  # check NAME COMMAND...: runs the command, prints one line with the r
 if [ ! -d /tmp/qdemo ]; then made_demo=1; fi
 mkdir -p /tmp/qdemo/kraze/bots /tmp/qdemo/cnbot/botdef
 if [ -e /tmp/qdemo/Quorvel.qvl ]; then
-  echo "wayland_check.sh: /tmp/qdemo/Quorvel.qvl would change the pictures; remove it first" >&2
-  exit 2
+  give_up 2 "/tmp/qdemo/Quorvel.qvl would change the pictures; remove it first"
 fi
 
-Xvfb -displayfd 5 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime
+start_x_display "$work" || give_up 1 "Xvfb did not start" "$work/xvfb.log"
+# Run by itself, outside the test run's own bus address, the program on X11 would otherwise have
+# D-Bus start a bus for the display that outlives the check and notes its address under ~/.dbus.
+use_no_session_bus "$work"
+use_runtime_dir "$work/runtime"
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR WAYLAND_DISPLAY
-# In the sanitizer build: libxkbcommon-x11 hands strndup a keymap name without its end, which
-# the strict string check takes for an overflow of Qt's xcb start (a fault of that library).
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0
+ASAN_OPTIONS=$(asan_options_for_x)
+export ASAN_OPTIONS
 
 cat >"$work/weston.ini" <<'INI'
 [core]
@@ -73,29 +71,17 @@ focus-animation=none
 INI
 weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket=wayland-q \
   --config="$work/weston.ini" >"$work/weston.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/wayland-q" ] && break; sleep 0.1; done
-[ -S "$XDG_RUNTIME_DIR/wayland-q" ] || { echo "wayland_check.sh: weston did not start" >&2; cat "$work/weston.log" >&2; exit 1; }
+track_process $!
+within 10 test -S "$XDG_RUNTIME_DIR/wayland-q" || give_up 1 "weston did not start" "$work/weston.log"
 
-shot() { import -window root "$work/$1.png"; }
 # crop NAME FROM WIDTHxHEIGHT+X+Y: a part of a picture
 crop() { convert "$work/$2.png" -crop "$3" +repage "$work/$1.png"; }
 # differing PICTURE PICTURE: the number of pixels that differ
 differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 same() { [ "$(differing "$1" "$2")" = 0 ]; }
-# Waits until two pictures in a row are equal (the window has drawn what it was asked).
+# The screen as the picture NAME once the window has drawn what it was asked.
 settle() {
-  local previous=""
-  for _ in $(seq 40); do
-    sleep 0.2
-    shot settle
-    if [ -n "$previous" ] && same "$work/settle.png" "$work/previous.png"; then
-      mv "$work/settle.png" "$work/$1.png"
-      return 0
-    fi
-    mv "$work/settle.png" "$work/previous.png"
-    previous=1
-  done
+  settled_picture "$work" 1024x768+0+0 "$work/$1.png" && return 0
   echo "wayland_check.sh: the screen did not settle for $1" >&2
   return 1
 }
@@ -128,7 +114,7 @@ declare -A about_at=([mail]="60 78" [bold]="60 40")
 point 1000 740
 (cd /tmp/qdemo && exec env QT_QPA_PLATFORM=xcb "$program" /tmp/qdemo) >"$work/x11.log" 2>&1 &
 x11=$!
-pids+=($x11)
+track_process "$x11"
 sleep 1
 settle x11-start
 xo=241 yo=172  # no window manager: the window's content is where the program puts it
@@ -152,7 +138,7 @@ point 1000 740
 (cd /tmp/qdemo && exec env -u DISPLAY WAYLAND_DISPLAY=wayland-q QT_QPA_PLATFORM=wayland \
   WAYLAND_DEBUG=1 "$program" /tmp/qdemo) >"$work/wayland.log" 2>&1 &
 wl=$!
-pids+=($wl)
+track_process "$wl"
 sleep 1
 settle wl-start
 # The main window, where the compositor put it: its frame is the only thing not green (the pointer
@@ -240,7 +226,7 @@ mkdir -p "$game/kraze/bots" "$game/cnbot/botdef"
 (cd "$game" && exec env -u DISPLAY WAYLAND_DISPLAY=wayland-q QT_QPA_PLATFORM=wayland "$program" "$game") \
   >"$work/launch.log" 2>&1 &
 wl=$!
-pids+=($wl)
+track_process "$wl"
 point 1000 740
 sleep 1
 settle wl-launch-start
@@ -254,7 +240,7 @@ settle wl-typed
 for _ in $(seq "${LAUNCH_TABS:-7}"); do xdotool key Tab; sleep 0.05; done
 settle wl-tabbed
 xdotool key Return
-for _ in $(seq 50); do [ -e "$game/Quorvel.qvl" ] && break; sleep 0.1; done
+within 5 test -e "$game/Quorvel.qvl" || true
 check "Tab, typing and a Launch by Enter" grep -q 'Wayfarer' "$game/Quorvel.qvl"
 kill $wl && wait $wl 2>/dev/null || true
 
@@ -268,7 +254,7 @@ printf '[Game Settings]\r\nLMSFrag=five\r\n' >"$error_game/Quorvel.qvl"
 (cd "$error_game" && exec env -u DISPLAY WAYLAND_DISPLAY=wayland-q QT_QPA_PLATFORM=wayland \
   "$program" "$error_game") >"$work/error.log" 2>&1 &
 wl=$!
-pids+=($wl)
+track_process "$wl"
 point 1000 740
 sleep 1
 settle wl-error
@@ -299,11 +285,11 @@ if command -v sway >/dev/null && command -v swaymsg >/dev/null; then
   (cd "$sway_dir" && exec env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$sway_dir/runtime" \
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     "${as_user[@]}" sway -c "$sway_dir/config") >"$work/sway.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do ls "$sway_dir"/runtime/sway-ipc.* >/dev/null 2>&1 && break; sleep 0.1; done
-  socket=$(ls "$sway_dir"/runtime/wayland-? 2>/dev/null | head -1 || true)
+  track_process $!
+  within 10 compgen -G "$sway_dir/runtime/sway-ipc.*" || true
+  socket=$(compgen -G "$sway_dir/runtime/wayland-?" | head -1 || true)
   if [ -n "$socket" ]; then
-    ipc=$(ls "$sway_dir"/runtime/sway-ipc.* | head -1)
+    ipc=$(compgen -G "$sway_dir/runtime/sway-ipc.*" | head -1)
     # sway_run LOG [NAME=VALUE...]: starts the program with the variables given and waits for
     # its window; sets sway_pid, sway_border (who draws the title bar) and sway_size (the
     # window's content) from sway's tree.
@@ -311,12 +297,17 @@ if command -v sway >/dev/null && command -v swaymsg >/dev/null; then
       (cd "$sway_dir/game" && exec env -u DISPLAY XDG_RUNTIME_DIR="$sway_dir/runtime" \
         WAYLAND_DISPLAY="$(basename "$socket")" QT_QPA_PLATFORM=wayland "${@:2}" "${as_user[@]}" \
         "$program" "$sway_dir/game") >"$work/$1" 2>&1 &
-      pids+=($!)
       sway_program=$!
+      track_process "$sway_program"
       sway_pid="" sway_border="" sway_size=""
-      for _ in $(seq 50); do
-        read -r sway_pid sway_border sway_size < <("${as_user[@]}" swaymsg -s "$ipc" -t get_tree 2>/dev/null |
-          python3 -c '
+      within 5 sway_window || true
+      echo "sway: window of process ${sway_pid:-?}, border ${sway_border:-?}, content ${sway_size:-?}"
+    }
+    # Whether sway's tree has the window of process $sway_program: then sets sway_pid, sway_border
+    # and sway_size.
+    sway_window() {
+      read -r sway_pid sway_border sway_size < <("${as_user[@]}" swaymsg -s "$ipc" -t get_tree 2>/dev/null |
+        python3 -c '
 import json, sys
 def walk(node):
     if node.get("app_id") == "org.quorvel.Quorvel" and node.get("pid") == int(sys.argv[1]):
@@ -325,10 +316,7 @@ def walk(node):
         sys.exit(0)
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
         walk(child)
-walk(json.loads(sys.stdin.read() or "{}"))' "$sway_program") && break
-        sleep 0.1
-      done
-      echo "sway: window of process ${sway_pid:-?}, border ${sway_border:-?}, content ${sway_size:-?}"
+walk(json.loads(sys.stdin.read() or "{}"))' "$sway_program")
     }
     # What of Mesa's EGL, a GL driver or the LLVM it brings process PID has loaded.
     gl_loaded() { grep -E 'libEGL_mesa|_dri\.so|libLLVM' "/proc/$1/maps" | awk '{ print $6 }' | sort -u; }
