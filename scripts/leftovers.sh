@@ -79,9 +79,17 @@ case ${1:-} in
       [ -n "$pid" ] && [ -r "/proc/$pid/environ" ] &&
         ! tr '\0' '\n' <"/proc/$pid/environ" | grep -qF "$folder"
     }
+    # The folders that hold the project's cache (~/.cache itself on a new machine) are made for
+    # it: what else the run put there shows by its own entries.
+    holds_project_cache() {
+      [ -d "$cache/quorvel" ] && [[ $cache/quorvel == "$1"/* ]]
+    }
     while IFS= read -r entry; do
       grep -qxF "home $entry" "$snapshot" && continue
       [ "${entry% * *}" = "$wine_log" ] && continue
+      case $entry in
+        *" folder") holds_project_cache "${entry% folder}" && continue ;;
+      esac
       case ${entry% * *} in
         "$HOME"/.dbus/session-bus/*) someone_elses_bus "${entry% * *}" && continue ;;
       esac
