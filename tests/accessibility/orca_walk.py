@@ -148,11 +148,11 @@ NEVER = ["Text unselected", "Playe selected", "kraz selected", "Kingpin Hos sele
          "layered pane"]
 
 
-def stop(keys, where, expect=(), forbid=(), known=()):
+def stop(keys, where, expect=(), forbid=()):
     """One press (or none, for the first stop) and what Orca must and must not say after it.
     `expect` phrases must be part of what is heard; `forbid` entries must not be heard as a
-    whole utterance; `known` names noise of NEVER that is still heard there (left as it is)."""
-    return (keys, where, list(expect), list(forbid), list(known))
+    whole utterance."""
+    return (keys, where, list(expect), list(forbid))
 
 
 def launch_menu_opened(count):
@@ -263,7 +263,7 @@ WALK = [
 
 def walk(orca, transcript):
     failures = []
-    for number, (keys, where, expect, forbid, known) in enumerate(WALK, 1):
+    for number, (keys, where, expect, forbid) in enumerate(WALK, 1):
         pressed = time.monotonic()
         if keys is not None:
             xdotool("key", "--clearmodifiers", keys)
@@ -272,7 +272,7 @@ def walk(orca, transcript):
         heard = " ".join(said)
         missing = [phrase for phrase in expect if phrase not in heard]
         unwanted = [phrase for phrase in forbid if phrase in said]
-        unwanted += [phrase for phrase in NEVER if phrase in heard and phrase not in known]
+        unwanted += [phrase for phrase in NEVER if phrase in heard]
         if transcript:
             print(f"{number:3} {keys or '-':14} {where:40} {took:4.1f}s | " + " / ".join(said))
             sys.stdout.flush()

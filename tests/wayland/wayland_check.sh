@@ -155,21 +155,22 @@ content() { crop "$1-content" "$1" "514x329+$cx+$cy"; echo "$work/$1-content.png
 check "General Settings page as docs/page-general.png" same "$(content wl-start)" "$docs/page-general.png"
 
 strip_of() { crop "$1-strip" "$1" "$strip+$cx+$((cy + 296))"; echo "$work/$1-strip.png"; }
+# hint_check NAME X Y AS_OVER WHAT: the pointer to X,Y on the screen, and the strip then as on X11
+# with the pointer over AS_OVER.
+hint_check() {
+  point "$2" "$3"
+  settle "wl-$1"
+  check "$5" same "$(strip_of "wl-$1")" "$work/x11-strip-$4.png"
+}
 for place in launch fraglimit normal name; do
   read -r x y <<<"${main_at[$place]}"
-  point $((cx + x)) $((cy + y))
-  settle wl-$place
-  check "hint over '$place' as on X11" same "$(strip_of wl-$place)" "$work/x11-strip-$place.png"
+  hint_check "$place" $((cx + x)) $((cy + y)) "$place" "hint over '$place' as on X11"
 done
 # Out of the window in one jump: the strip empties, as on X11 over the desktop.
-point 1000 740
-settle wl-left
-check "strip empty after leaving the window" same "$(strip_of wl-left)" "$work/x11-strip-normal.png"
+hint_check left 1000 740 normal "strip empty after leaving the window"
 # Straight onto Launch, with no move after entering.
 read -r x y <<<"${main_at[launch]}"
-point $((cx + x)) $((cy + y))
-settle wl-entered
-check "hint on entering without a further move" same "$(strip_of wl-entered)" "$work/x11-strip-launch.png"
+hint_check entered $((cx + x)) $((cy + y)) launch "hint on entering without a further move"
 
 # Pages: Ctrl+Tab, with the pointer where the pictures in docs/ had it.
 point 1000 740
@@ -194,17 +195,12 @@ crop wl-about-dialog wl-about "$about_region"
 convert "$docs/about.png" -crop 234x186+124+60 +repage "$work/docs-about-dialog.png"
 check "About as docs/about.png" same "$work/wl-about-dialog.png" "$work/docs-about-dialog.png"
 read -r x y <<<"${about_at[mail]}"
-point $((ax + x)) $((ay + y))
-settle wl-mail
-check "hint over About's mail link as on X11" same "$(strip_of wl-mail)" "$work/x11-strip-mail.png"
+hint_check mail $((ax + x)) $((ay + y)) mail "hint over About's mail link as on X11"
+# The main window's "Last Man Standing", beside About.
 read -r x y <<<"${main_at[lms]}"
-point $((cx + x)) $((cy + y))  # the main window's "Last Man Standing", beside About
-settle wl-lms
-check "no About hint over the main window's 'Last Man Standing'" same "$(strip_of wl-lms)" "$work/x11-strip-normal.png"
+hint_check lms $((cx + x)) $((cy + y)) normal "no About hint over the main window's 'Last Man Standing'"
 read -r x y <<<"${about_at[bold]}"
-point $((ax + x)) $((ay + y))
-settle wl-bold
-check "strip empty over About's bold line" same "$(strip_of wl-bold)" "$work/x11-strip-normal.png"
+hint_check bold $((ax + x)) $((ay + y)) normal "strip empty over About's bold line"
 # A click on the main window leaves About above it, and Return still closes it.
 point $((cx + 20)) $((cy + 300)) && xdotool click 1
 settle wl-clicked
