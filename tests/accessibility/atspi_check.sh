@@ -6,7 +6,8 @@
 # QUORVEL_ATSPI_STRICT=0 reports faults in what assistive tools are told (nameless or misnamed
 # inputs, wrong roles, missing descriptions) as warnings instead of failing (default 1: they
 # fail). Exit status 77 means a tool is missing and the check did not run.
-# Everything it starts is stopped again; the whole run gives up after about 55 seconds.
+# Everything it starts is stopped again; the whole run gives up after about two minutes (the
+# sanitizer build on a busy machine has taken more than 40 seconds).
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: atspi_check.sh path/to/quorvel" >&2; exit 2; }
 binary=$(realpath "$1")
@@ -68,7 +69,7 @@ track_process "$quorvel"
 lenient=()
 [ "${QUORVEL_ATSPI_STRICT:-1}" = 0 ] && lenient=(--lenient)
 status=0
-timeout -k 2 42 "$python" -B "$here/atspi_controls.py" --timeout 38 --pid "$quorvel" \
+timeout -k 2 105 "$python" -B "$here/atspi_controls.py" --timeout 100 --pid "$quorvel" \
     "${lenient[@]}" || status=$?
 if ! kill -0 "$quorvel" 2>/dev/null; then
   echo "atspi_check: quorvel ended during the check; its output:" >&2
