@@ -233,8 +233,13 @@ struct WatchTimes {
                 inputOpen = false;
             }
         }
+        // This round's read came before the end was seen: words written just before the end
+        // may still wait in the pipe, so the quiet that ends the drain is looked for from the
+        // next round on.
+        bool endedThisRound = false;
         if (!programEnded && ::waitpid(program, &endStatus, WNOHANG) == program) {
             programEnded = true;
+            endedThisRound = true;
             if (reporting)
                 drainUntil = monotonicMilliseconds() + 1000;
         }
@@ -242,7 +247,7 @@ struct WatchTimes {
         if (reporting && drainUntil >= 0) {
             // Done when the pipe has been quiet for a moment, or has ended, or at the latest
             // after a second.
-            if (!readSome || !inputOpen || now >= drainUntil) {
+            if ((!readSome && !endedThisRound) || !inputOpen || now >= drainUntil) {
                 writeAll(report, reinterpret_cast<const char*>(&endStatus), sizeof endStatus);
                 capture.send(report);
                 ::close(report);

@@ -441,9 +441,12 @@ TEST_F(WineStart, TheGameOutlivesTheWatchAndItsOutputStillReachesTheLog) {
 
 TEST_F(WineStart, AReportIsTakenWithoutWaitingForOutputThatGoesOn) {
     // Wine's first process ends while another keeps writing: the view's look at its pending
-    // starts must not wait while the watcher collects Wine's last words.
+    // starts must not wait while the watcher collects Wine's last words. The writer's first line
+    // is out before the end, so the report has it however late the writer runs on.
     script("wine",
-           "(for i in $(seq 100); do echo more; sleep 0.02; done) &\necho 'the reason'\n"
+           "echo 'the reason'\n"
+           "(for i in $(seq 100); do echo more; : >\"$PWD/writing\"; sleep 0.02; done) &\n"
+           "while [ ! -e \"$PWD/writing\" ]; do sleep 0.01; done\n"
            "exit 1\n");
     PendingStarts pending(std::chrono::milliseconds(3000));
     start(pending);
