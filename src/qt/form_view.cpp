@@ -7,6 +7,7 @@
 #include "qt/look.h"
 #include "qt/screen_place.h"
 #include "qt/text_codec.h"
+#include "qt/title_bar.h"
 #include "qt/views/views.h"
 #include "qt/widgets.h"
 
@@ -45,6 +46,7 @@ QWidget* makeWindow(const forms::Form& form) {
     }
     const auto& bounds = form.bounds();
     window->setFixedSize(bounds.width, bounds.height);
+    addTitleBar(*window);
     // The fixed place where the window fits on its screen, else as near it as it fits.
     window->move(
         placeOnItsScreen(QPoint(bounds.left, bounds.top), QSize(bounds.width, bounds.height)));
@@ -144,6 +146,8 @@ QPoint FormView::placeOf(const forms::Control& control) const {
     QPoint place(control.bounds().left, control.bounds().top);
     if (const forms::Control* group = enclosingGroup(control))
         place -= QPoint(group->bounds().left, group->bounds().top);
+    else if (control.parent() == &form_)
+        place.ry() += window_->contentsMargins().top();  // below a title bar of our own
     return place;
 }
 

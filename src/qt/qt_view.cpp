@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "qt/text_codec.h"
+#include "qt/title_bar.h"
 #include "qt/window_set.h"
 
 namespace quorvel::qt {
@@ -46,7 +47,7 @@ void QtView::showErrorBox(const std::string& title, const std::string& text) {
     if (owner == nullptr)
         owner = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, fromAnsi(title), fromAnsi(text), QMessageBox::Ok, owner);
-    if (onWayland())
+    if (onWayland() && !drawsOwnTitleBars())
         makeRoomForTitle(box);
     box.exec();
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/own_variables.h"
+#include "qt/title_bar.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -132,8 +133,12 @@ void WaylandTitleBars::choose() const {
     if (isSet("QT_WAYLAND_DISABLE_WINDOWDECORATION") || isSet("QT_WAYLAND_DECORATION") ||
         (shell != nullptr && std::strcmp(shell, "xdg-shell") != 0))
         return;
-    if (compositorDrawsTitleBars())
-        setForThisProcessOnly("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+    // Qt's title bars are left off either way: where the compositor draws none, the program
+    // draws its own.
+    const bool serverSide = compositorDrawsTitleBars();
+    setForThisProcessOnly("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+    if (!serverSide)
+        drawOwnTitleBars();
 }
 
 }  // namespace quorvel::qt

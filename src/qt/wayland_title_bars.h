@@ -1,8 +1,9 @@
 #pragma once
 // Who draws the title bars on Wayland. Qt draws its own unless told not to, and only to learn
 // whether it may, it starts EGL and a GL driver: tens of megabytes and some milliseconds for
-// windows that draw no GL. Where the compositor draws the title bars itself (KWin, sway and
-// other wlroots desktops), Qt is told, for this process only, to leave its own off.
+// windows that draw no GL. So Qt is told, for this process only, to leave its own off: where the
+// compositor draws title bars (KWin, sway and other wlroots desktops) it draws ours; where it
+// draws none (weston, GNOME) the program draws them itself.
 
 namespace quorvel::qt {
 
@@ -14,9 +15,8 @@ public:
     // of the environment, and a connection of our own could then reach another compositor.
     WaylandTitleBars();
 
-    // After QApplication is made and before its first window: when Qt runs natively on Wayland,
-    // the user has chosen nothing about Qt's title bars, and the compositor draws them itself
-    // for a window that leaves the choice to it.
+    // After QApplication is made and before its first window, when Qt runs natively on Wayland
+    // and the user has chosen nothing about Qt's title bars.
     void choose() const;
 
 private:
