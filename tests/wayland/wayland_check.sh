@@ -9,10 +9,12 @@
 # dialog's parent on the Wayland connection, no warning printed, the hints over several controls
 # with About open and closed, the strip after leaving the window and after entering it without a
 # further move, About kept above the main window after a click on the main window and closed by
-# Return, Tab and typing, a Launch by Enter, the error box's title in full under Qt's own title
-# bar, and the package's dependency on Qt's Wayland plugin. On headless sway, which draws the
-# title bars itself: the app id, sway's title bar around the window, no EGL or GL driver loaded
-# for it, and a user's own choice of Qt's title bars kept.
+# Return, Tab and typing, a Launch by Enter, and the package's dependency on Qt's Wayland plugin.
+# weston draws no title bars, so the program draws its own: no EGL or GL driver loaded for them,
+# a drag on one moves the window, the error box's title in full and its close button, the main
+# window's close button. On headless sway, which draws the title bars itself: the app id, sway's
+# title bar around the window, no EGL or GL driver loaded for it, and a user's own choice of Qt's
+# title bars kept.
 #
 #   tests/wayland/wayland_check.sh BUILD_DIR DOCS_DIR      (KEEP=1 keeps the pictures)
 set -euo pipefail
@@ -104,6 +106,9 @@ find_about() {
   }'
 }
 
+# What of Mesa's EGL, a GL driver or the LLVM it brings process PID has loaded.
+gl_loaded() { grep -E 'libEGL_mesa|_dri\.so|libLLVM' "/proc/$1/maps" | awk '{ print $6 }' | sort -u; }
+
 # Places on the main window's content and the About dialog's, and what the strip must show.
 strip=417x33          # the status strip at 0,296
 declare -A main_at=(
@@ -142,15 +147,27 @@ track_process "$wl"
 sleep 1
 settle wl-start
 # The main window, where the compositor put it: its frame is the only thing not green (the pointer
-# waits in the corner); Qt's own title bar is 30 pixels high, its border 3 wide.
+# waits in the corner). Its content (514x329) sits at the bottom of the frame, with a title bar
+# above it and a border around it as wide at the sides as below.
 find_main() {
   read -r fw fh bx by < <(convert "$work/$1.png" -fill '#00ff00' -draw 'rectangle 990,700 1023,767' \
     -transparent '#00ff00' -trim -format '%w %h %X %Y\n' info: | tr -d '+')
-  cx=$((bx + 3)) cy=$((by + 30))
+  local border=$(((fw - 514) / 2))
+  cx=$((bx + border)) cy=$((by + fh - 329 - border))
   echo "main window frame ${fw}x${fh} at $bx,$by"
 }
 find_main wl-start
+main_bx=$bx main_by=$by main_fw=$fw main_cy=$cy
 
+# title_text NAME PICTURE LEFT RIGHT TOP BOTTOM: the dark pixels of a title bar's part, cut out
+# as picture NAME; prints where they lie in that part (WIDTHxHEIGHT+X+Y)
+title_text() {
+  local part="$(($4 - $3))x$(($6 - $5))+$3+$5" found
+  found=$(convert "$work/$2.png" -crop "$part" +repage -colorspace gray -threshold 60% -negate \
+    -format '%@' info:)
+  convert "$work/$2.png" -crop "$part" +repage -crop "$found" +repage "$work/$1.png"
+  echo "$found"
+}
 content() { crop "$1-content" "$1" "514x329+$cx+$cy"; echo "$work/$1-content.png"; }
 check "General Settings page as docs/page-general.png" same "$(content wl-start)" "$docs/page-general.png"
 
@@ -213,6 +230,10 @@ crop wl-closed-dialog wl-closed "$about_region"
 check "Return closes About" [ "$(differing "$work/wl-closed-dialog.png" "$work/wl-about-dialog.png")" -gt 1000 ]
 check "the app id is the menu entry's" grep -q 'set_app_id("org.quorvel.Quorvel")' "$work/wayland.log"
 check "About has the main window as its parent" grep -q 'xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel@' "$work/wayland.log"
+# weston draws no title bars: the program draws its own, and nothing starts EGL for them.
+gl_seen=$(gl_loaded "$wl" 2>&1 || true)
+[ -n "$gl_seen" ] && echo "weston: loaded: $gl_seen"
+check "weston: no EGL or GL driver in the program" [ -z "$gl_seen" ]
 kill $wl && wait $wl 2>/dev/null || true
 check "no warning printed" [ -z "$(grep -v '^\[' "$work/wayland.log" || true)" ]
 
@@ -227,6 +248,18 @@ point 1000 740
 sleep 1
 settle wl-launch-start
 find_main wl-launch-start
+# A drag on the title bar moves the window, as the compositor's own title bars do.
+xdotool mousemove $((bx + fw / 2)) $((by + 5)) mousedown 1
+sleep 0.2
+xdotool mousemove $((bx + fw / 2 + 40)) $((by + 25)) mousemove $((bx + fw / 2 + 80)) $((by + 45))
+sleep 0.2
+xdotool mouseup 1
+point 1000 740
+old_bx=$bx old_by=$by
+settle wl-dragged
+find_main wl-dragged
+moved() { [ $((bx - old_bx)) = 80 ] && [ $((by - old_by)) = 40 ]; }
+check "a drag on the title bar moves the window" moved
 read -r x y <<<"${main_at[name]}"
 point $((cx + x)) $((cy + y)) && xdotool click --repeat 2 1  # the name field, its word selected
 sleep 0.3
@@ -240,10 +273,9 @@ within 5 test -e "$game/Quorvel.qvl" || true
 check "Tab, typing and a Launch by Enter" grep -q 'Wayfarer' "$game/Quorvel.qvl"
 kill $wl && wait $wl 2>/dev/null || true
 
-# The error box under Qt's own title bar, which centres the title and cuts it off short of the
-# icon at the left and of the three buttons at the right: a setting that is no number brings
-# the box before the main window. The title's dark pixels must lie inside that room, centred on
-# the box (a cut title ends at the room's edge, off centre).
+# The error box under the title bar the program draws: a setting that is no number brings the
+# box before the main window. Its title must be the main window's title, pixel for pixel (a cut
+# one would be shorter or end in dots), and centred on the box between its icon and its button.
 error_game=$work/error-game
 mkdir -p "$error_game/kraze/bots" "$error_game/cnbot/botdef"
 printf '[Game Settings]\r\nLMSFrag=five\r\n' >"$error_game/Quorvel.qvl"
@@ -254,18 +286,63 @@ track_process "$wl"
 point 1000 740
 sleep 1
 settle wl-error
-find_main wl-error
-room_left=$((bx + 3 + 5 + 22 + 5)) room_right=$((bx + fw - 3 * 18 - 2 * 5 - 8 - 5))
-read -r tw tx < <(convert "$work/wl-error.png" -crop "$((room_right - room_left))x20+$room_left+$((by + 5))" \
-  +repage -colorspace gray -threshold 85% -negate -format '%@\n' info: | tr 'x+' '  ' | awk '{ print $1, $3 }')
-echo "error box title: ${tw}px wide at $((room_left + tx)) in the room $room_left..$room_right"
-title_in_full() {
-  local left=$((room_left + tx)) right=$((room_left + tx + tw))
-  [ "$left" -gt "$room_left" ] && [ "$right" -lt "$room_right" ] &&
-    [ $((2 * left + tw - 2 * bx - fw)) -le 3 ] && [ $((2 * left + tw - 2 * bx - fw)) -ge -3 ]
+read -r ew eh ex ey < <(convert "$work/wl-error.png" -fill '#00ff00' -draw 'rectangle 990,700 1023,767' \
+  -transparent '#00ff00' -trim -format '%w %h %X %Y\n' info: | tr -d '+')
+echo "error box ${ew}x${eh} at $ex,$ey"
+bar=$((main_cy - main_by))  # the title bar's height, as on the main window
+# The main window's title, from the first picture: between its icon and its two buttons.
+read -r main_title_geometry < <(title_text main-title wl-start $((main_bx + bar)) \
+  $((main_bx + main_fw - 3 * bar)) "$main_by" "$main_cy")
+read -r tw _ tx _ < <(title_text error-title wl-error $((ex + bar)) $((ex + ew - bar)) "$ey" $((ey + bar)) |
+  tr 'x+' '  ')
+echo "error box title: ${tw}px wide at $((ex + bar + tx)); the main window's: $main_title_geometry"
+centred() { [ $((2 * (ex + bar + tx) + tw - 2 * ex - ew)) -le 3 ] && [ $((2 * (ex + bar + tx) + tw - 2 * ex - ew)) -ge -3 ]; }
+check "the error box's title in full, as on the main window" same "$work/error-title.png" "$work/main-title.png"
+check "the error box's title centred between its icon and its button" centred
+# Its close button closes it, and the main window's close button ends the program.
+point $((ex + ew - bar / 2)) $((ey + bar / 2)) && xdotool click 1
+point 1000 740
+sleep 0.5
+settle wl-error-closed
+find_main wl-error-closed
+check "the error box's close button closes it" [ "$fw" = 514 ]
+point $((bx + fw - bar / 2)) $((by + bar / 2)) && xdotool click 1
+ended() { [ ! -e "/proc/$wl" ] || [ "$(awk '{ print $3 }' "/proc/$wl/stat" 2>/dev/null)" = Z ]; }
+within 5 ended || true
+check "the main window's close button ends the program" ended
+kill $wl 2>/dev/null && wait $wl 2>/dev/null || true
+
+# Started outside a game directory, the program asks for one in a dialog the user may size: a
+# drag on its right edge widens it, and its close button ends the program.
+mkdir -p "$work/elsewhere"
+(cd "$work/elsewhere" && exec env -u DISPLAY WAYLAND_DISPLAY=wayland-q QT_QPA_PLATFORM=wayland \
+  "$program") >"$work/chooser.log" 2>&1 &
+wl=$!
+track_process "$wl"
+point 1000 740
+sleep 1
+settle wl-chooser
+frame_of() {
+  convert "$work/$1.png" -fill '#00ff00' -draw 'rectangle 990,700 1023,767' -transparent '#00ff00' \
+    -trim -format '%w %h %X %Y\n' info: | tr -d '+'
 }
-check "the error box's title in full between its icon and its buttons" title_in_full
-kill $wl && wait $wl 2>/dev/null || true
+read -r dw dh dx dy < <(frame_of wl-chooser)
+echo "folder chooser ${dw}x${dh} at $dx,$dy"
+xdotool mousemove $((dx + dw - 2)) $((dy + dh / 2)) mousedown 1
+sleep 0.2
+xdotool mousemove $((dx + dw + 28)) $((dy + dh / 2)) mousemove $((dx + dw + 58)) $((dy + dh / 2))
+sleep 0.2
+xdotool mouseup 1
+point 1000 740
+settle wl-chooser-wider
+read -r nw nh nx ny < <(frame_of wl-chooser-wider)
+echo "folder chooser after the drag ${nw}x${nh} at $nx,$ny"
+widened() { [ $((nw - dw)) = 60 ] && [ "$nh" = "$dh" ] && [ "$nx" = "$dx" ] && [ "$ny" = "$dy" ]; }
+check "a drag on the folder chooser's edge widens it" widened
+point $((nx + nw - bar / 2 - 4)) $((ny + bar / 2)) && xdotool click 1
+within 5 ended || true
+check "the folder chooser's close button ends the program" ended
+kill $wl 2>/dev/null && wait $wl 2>/dev/null || true
 
 # sway (its headless backend: no pointer, no keys) for the app id and the title bars under a
 # compositor that draws them itself. sway refuses to run as root: then it and the program run
@@ -314,9 +391,6 @@ def walk(node):
         walk(child)
 walk(json.loads(sys.stdin.read() or "{}"))' "$sway_program")
     }
-    # What of Mesa's EGL, a GL driver or the LLVM it brings process PID has loaded.
-    gl_loaded() { grep -E 'libEGL_mesa|_dri\.so|libLLVM' "/proc/$1/maps" | awk '{ print $6 }' | sort -u; }
-
     sway_run sway-program.log
     check "sway: the app id is the menu entry's" [ -n "$sway_pid" ]
     # sway draws the title bar: its normal border around the window's content alone, with no
