@@ -183,6 +183,8 @@ for place in launch fraglimit normal name; do
   read -r x y <<<"${main_at[$place]}"
   hint_check "$place" $((cx + x)) $((cy + y)) "$place" "hint over '$place' as on X11"
 done
+# Onto the title bar: the window's frame, as over a title bar the desktop draws on X11.
+hint_check title $((cx + 100)) $((main_by + 8)) normal "strip empty over the title bar"
 # Out of the window in one jump: the strip empties, as on X11 over the desktop.
 hint_check left 1000 740 normal "strip empty after leaving the window"
 # Straight onto Launch, with no move after entering.
