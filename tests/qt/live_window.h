@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
@@ -77,11 +78,22 @@ protected:
         return *found;
     }
 
-    // Runs the event loop until it has waited once or more, so that the idle hook has run.
+    // Runs the event loop for a moment and then until it next waits, so that the idle hook has
+    // run after what the moment delivered. A loop that is never still for 30 ms (Wine on a busy
+    // machine) would otherwise end before its idle turn; after five seconds it ends anyway.
     static void runLoopBriefly() {
         QEventLoop loop;
-        QTimer::singleShot(30, &loop, &QEventLoop::quit);
+        bool momentOver = false;
+        const QMetaObject::Connection idle =
+            QObject::connect(QAbstractEventDispatcher::instance(),
+                             &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+                                 if (momentOver)
+                                     loop.quit();
+                             });
+        QTimer::singleShot(30, &loop, [&] { momentOver = true; });
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
         loop.exec();
+        QObject::disconnect(idle);
     }
     // Puts the pointer on the middle of the control's widget and lets the loop go idle.
     void pointAt(const forms::Control& control) const {
