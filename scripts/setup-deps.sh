@@ -3,9 +3,9 @@
 #   build  compiler, CMake, Ninja, GoogleTest, Qt 6 Widgets (always included)
 #   gui    Xvfb, fonts and tools for screenshots, start-up measurements, themes and the menu
 #          files; D-Bus, AT-SPI and its Python bindings for the accessibility bus check; a
-#          window manager (openbox) for the window's place on a desktop; weston, sway and Qt's
-#          Wayland plugin for the check on Wayland; Orca, speech-dispatcher and espeak-ng for the
-#          screen-reader walk
+#          window manager (openbox) for the window's place on a desktop; weston, sway, GNOME's
+#          compositor (mutter) and Qt's Wayland plugin for the check on Wayland; Orca,
+#          speech-dispatcher and espeak-ng for the screen-reader walk
 #   extra  clang with libFuzzer, clang-tidy, mingw-w64 (64 and 32 bits), GoogleTest's sources, Wine,
 #          Google Benchmark, dpkg-dev (the full test run)
 #   dev    shellcheck, for the shell scripts of the checks and the build
@@ -22,7 +22,7 @@ for group in "$@"; do
     build) ;;
     gui) packages+=(xvfb xdotool x11-utils imagemagick xauth desktop-file-utils appstream qt6ct openbox
                     fonts-dejavu-core dbus at-spi2-core python3-gi gir1.2-atspi-2.0
-                    weston sway qt6-wayland orca speech-dispatcher espeak-ng dbus-x11) ;;
+                    weston sway mutter qt6-wayland orca speech-dispatcher espeak-ng dbus-x11) ;;
     extra) packages+=(clang libclang-rt-dev clang-tidy g++-mingw-w64-x86-64-posix libbenchmark-dev
                       util-linux dpkg-dev googletest gcc-mingw-w64-i686-posix wine wine64
                       locales libc-l10n) ;;

@@ -7,8 +7,9 @@
 # When weston is installed, the same programs also run natively on Wayland (weston's headless
 # backend, beside the Xvfb in the same run), and the Wayland column is set beside X11's; with
 # sway installed, a second Wayland column comes from headless sway, which draws the title bars
-# itself where weston leaves them to the program. sway refuses to run as root: run as root, the
-# compositors and every measured program run as nobody.
+# itself where weston leaves them to the program, and with mutter installed a third from GNOME's
+# compositor, headless. sway refuses to run as root: run as root, the compositors and every
+# measured program run as nobody.
 # A measurement, never a gate: ctest does not run it.
 #
 #   tests/bench/startup.sh [BUILD_DIR] [RUNS]     (defaults: build, 15)
@@ -65,6 +66,25 @@ if command -v sway >/dev/null; then
   fi
 fi
 
+# GNOME's compositor, mutter, headless: it draws no title bars. It wants a session bus, of its
+# own here, so that the X11 runs keep the bus that leads nowhere.
+mutter=0
+if command -v mutter >/dev/null && command -v dbus-daemon >/dev/null; then
+  mkdir -m 700 "$work/mutter-runtime"
+  [ "$(id -u)" = 0 ] && chown nobody:nogroup "$work/mutter-runtime"
+  "${as_user[@]}" dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/mutter-bus" \
+    >"$work/mutter-dbus.log" 2>&1 &
+  track_process $!
+  if within 4 has_first_line "$work/mutter-bus"; then
+    (exec env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work/mutter-runtime" \
+      DBUS_SESSION_BUS_ADDRESS="$(head -1 "$work/mutter-bus")" "${as_user[@]}" \
+      mutter --headless --wayland --no-x11 --virtual-monitor 1024x768 \
+      --wayland-display=wayland-bench) >"$work/mutter.log" 2>&1 &
+    track_process $!
+    within 10 test -S "$work/mutter-runtime/wayland-bench" && mutter=1
+  fi
+fi
+
 # One run: prints "<ms to first paint> <peak kB>".
 measure() {
   local start line
@@ -76,6 +96,10 @@ measure() {
 on_x11() { "${as_user[@]}" "$@"; }
 # The same program natively on Wayland: the X display is hidden from it.
 on_wayland() { env -u DISPLAY WAYLAND_DISPLAY=wayland-bench QT_QPA_PLATFORM=wayland "${as_user[@]}" "$@"; }
+on_mutter() {
+  env -u DISPLAY XDG_RUNTIME_DIR="$work/mutter-runtime" WAYLAND_DISPLAY=wayland-bench \
+    QT_QPA_PLATFORM=wayland "${as_user[@]}" "$@"
+}
 on_sway() {
   env -u DISPLAY XDG_RUNTIME_DIR="$work/sway-runtime" WAYLAND_DISPLAY="$sway_socket" \
     QT_QPA_PLATFORM=wayland "${as_user[@]}" "$@"
@@ -84,6 +108,7 @@ on_sway() {
 for program in "$probe" "$empty" "$plain"; do on_x11 "$program" >/dev/null; done  # warm the file cache
 [ "$wayland" = 1 ] && { on_wayland "$probe" >/dev/null; on_wayland "$empty" >/dev/null; }
 [ "$sway" = 1 ] && { on_sway "$probe" >/dev/null; on_sway "$empty" >/dev/null; }
+[ "$mutter" = 1 ] && { on_mutter "$probe" >/dev/null; on_mutter "$empty" >/dev/null; }
 for _ in $(seq "$runs"); do
   measure on_x11 "$empty" >>"$work/empty"
   measure on_x11 "$probe" >>"$work/quorvel"
@@ -95,6 +120,10 @@ for _ in $(seq "$runs"); do
   if [ "$sway" = 1 ]; then
     measure on_sway "$empty" >>"$work/empty-sway"
     measure on_sway "$probe" >>"$work/quorvel-sway"
+  fi
+  if [ "$mutter" = 1 ]; then
+    measure on_mutter "$empty" >>"$work/empty-mutter"
+    measure on_mutter "$probe" >>"$work/quorvel-mutter"
   fi
 done
 
@@ -133,4 +162,5 @@ wayland_column() {
 }
 [ "$wayland" = 1 ] && wayland_column wayland "weston, headless: the program draws the title bars"
 [ "$sway" = 1 ] && wayland_column sway "sway, headless: the compositor draws the title bars"
+[ "$mutter" = 1 ] && wayland_column mutter "GNOME's mutter, headless: the program draws the title bars"
 exit 0

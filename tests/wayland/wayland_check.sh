@@ -12,9 +12,10 @@
 # Return, Tab and typing, a Launch by Enter, and the package's dependency on Qt's Wayland plugin.
 # weston draws no title bars, so the program draws its own: no EGL or GL driver loaded for them,
 # a drag on one moves the window, the error box's title in full and its close button, the main
-# window's close button. On headless sway, which draws the title bars itself: the app id, sway's
-# title bar around the window, no EGL or GL driver loaded for it, and a user's own choice of Qt's
-# title bars kept.
+# window's close button. On GNOME's mutter, which draws none either: the program's own title bar,
+# the app id, no EGL or GL driver. On headless sway, which draws the title bars itself: the app
+# id, sway's title bar around the window, no EGL or GL driver loaded for it, and a user's own
+# choice of Qt's title bars kept.
 #
 #   tests/wayland/wayland_check.sh BUILD_DIR DOCS_DIR      (KEEP=1 keeps the pictures)
 set -euo pipefail
@@ -345,6 +346,46 @@ point $((nx + nw - bar / 2 - 4)) $((ny + bar / 2)) && xdotool click 1
 within 5 ended || true
 check "the folder chooser's close button ends the program" ended
 kill $wl 2>/dev/null && wait $wl 2>/dev/null || true
+
+# GNOME's compositor, mutter (headless, without Xwayland), which draws no title bars either: the
+# program draws its own, so its window is the content and the bar (Qt's would add a frame), and
+# nothing starts EGL. mutter wants a session bus; the program is given none.
+if command -v mutter >/dev/null; then
+  mutter_dir=$work/mutter
+  mkdir -m 700 "$mutter_dir" "$mutter_dir/runtime"
+  mkdir -p "$mutter_dir/game/kraze/bots" "$mutter_dir/game/cnbot/botdef"
+  no_bus=$DBUS_SESSION_BUS_ADDRESS
+  if start_session_bus "$mutter_dir"; then
+    (exec env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$mutter_dir/runtime" \
+      mutter --headless --wayland --no-x11 --virtual-monitor 1024x768 \
+      --wayland-display=wayland-g) >"$work/mutter.log" 2>&1 &
+    track_process $!
+  fi
+  DBUS_SESSION_BUS_ADDRESS=$no_bus
+  if within 10 test -S "$mutter_dir/runtime/wayland-g"; then
+    (cd "$mutter_dir/game" && exec env -u DISPLAY XDG_RUNTIME_DIR="$mutter_dir/runtime" \
+      WAYLAND_DISPLAY=wayland-g QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 \
+      "$program" "$mutter_dir/game") >"$work/mutter-program.log" 2>&1 &
+    mutter_program=$!
+    track_process "$mutter_program"
+    within 10 grep -q 'set_window_geometry' "$work/mutter-program.log" || true
+    sleep 0.5
+    read -r gw gh < <(grep -o 'xdg_surface@[0-9]*\.set_window_geometry(0, 0, [0-9]*, [0-9]*)' \
+      "$work/mutter-program.log" | tail -1 | tr -d '()' | awk -F', ' '{ print $3, $4 }')
+    echo "mutter: window geometry ${gw:-?}x${gh:-?}, the program's own bar ${bar}px high on weston"
+    own_bar_on_mutter() { [ "${gw:-0}" = 514 ] && [ "${gh:-0}" = $((329 + bar)) ]; }
+    check "mutter: the program draws the title bar" own_bar_on_mutter
+    check "mutter: the app id is the menu entry's" \
+      grep -q 'set_app_id("org.quorvel.Quorvel")' "$work/mutter-program.log"
+    gl_seen=$(gl_loaded "$mutter_program" 2>&1 || true)
+    [ -n "$gl_seen" ] && echo "mutter: loaded: $gl_seen"
+    check "mutter: no EGL or GL driver in the program" [ -z "$gl_seen" ]
+    check "mutter: no warning printed" [ -z "$(grep -v '^\[' "$work/mutter-program.log" || true)" ]
+    kill "$mutter_program" 2>/dev/null && wait "$mutter_program" 2>/dev/null || true
+  else
+    echo "FAIL  mutter did not start"; failures=$((failures + 1)); cat "$work/mutter.log"
+  fi
+fi
 
 # sway (its headless backend: no pointer, no keys) for the app id and the title bars under a
 # compositor that draws them itself. sway refuses to run as root: then it and the program run
