@@ -76,7 +76,10 @@ if command -v mutter >/dev/null && command -v dbus-daemon >/dev/null; then
     >"$work/mutter-dbus.log" 2>&1 &
   track_process $!
   if within 4 has_first_line "$work/mutter-bus"; then
+    # Its GL (Mesa's software renderer) would keep a shader cache in the user's home.
     (exec env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work/mutter-runtime" \
+      XDG_CACHE_HOME="$work/mutter-runtime/cache" XDG_CONFIG_HOME="$work/mutter-runtime/config" \
+      XDG_DATA_HOME="$work/mutter-runtime/data" MESA_SHADER_CACHE_DISABLE=true \
       DBUS_SESSION_BUS_ADDRESS="$(head -1 "$work/mutter-bus")" "${as_user[@]}" \
       mutter --headless --wayland --no-x11 --virtual-monitor 1024x768 \
       --wayland-display=wayland-bench) >"$work/mutter.log" 2>&1 &

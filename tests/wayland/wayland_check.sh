@@ -356,7 +356,10 @@ if command -v mutter >/dev/null; then
   mkdir -p "$mutter_dir/game/kraze/bots" "$mutter_dir/game/cnbot/botdef"
   no_bus=$DBUS_SESSION_BUS_ADDRESS
   if start_session_bus "$mutter_dir"; then
+    # Its GL (Mesa's software renderer) would keep a shader cache in the user's home.
     (exec env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$mutter_dir/runtime" \
+      XDG_CACHE_HOME="$mutter_dir/cache" XDG_CONFIG_HOME="$mutter_dir/config" \
+      XDG_DATA_HOME="$mutter_dir/data" MESA_SHADER_CACHE_DISABLE=true \
       mutter --headless --wayland --no-x11 --virtual-monitor 1024x768 \
       --wayland-display=wayland-g) >"$work/mutter.log" 2>&1 &
     track_process $!
