@@ -20,7 +20,8 @@ bool onWayland() {
 }
 
 // Qt draws the title bar itself on a Wayland desktop that leaves it to the program (weston,
-// GNOME): it then reserves the window's frame margins.
+// GNOME) only where the user has asked for Qt's own title bars (else the program draws its
+// own): it then reserves the window's frame margins.
 bool qtDrawsTitleBar(const QWidget& shownWindow) {
     const QWindow* handle = shownWindow.windowHandle();
     return onWayland() && handle != nullptr && !handle->frameMargins().isNull();
