@@ -536,21 +536,27 @@ TEST(Program, APlatformPluginThatCannotStartEndsWithOneLine) {
     const fs::path runtime = dir / "runtime";
     fs::create_directory(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
+    // A plugin that is missing names the package it comes with; one that is there and cannot
+    // start gives Qt's reason instead, since no package would help.
+    const std::string noServer = (dir / "no-such-x-server").string() + ":0";
     struct Row {
         const char* why;
         Strings arguments;
         Environment environment;
         std::string named;
+        std::string said;  // besides the plugin's name
     };
     const Row rows[] = {
         {"missing, by option",
          {"-platform", "no-such-platform"},
          kNoDisplay,
-         "\"no-such-platform\""},
+         "\"no-such-platform\"",
+         "is missing (on Debian it comes with qt6-qpa-plugins)"},
         {"missing, by environment",
          {},
          {{"QT_QPA_PLATFORM", "no-such-platform"}},
-         "\"no-such-platform\""},
+         "\"no-such-platform\"",
+         "is missing (on Debian it comes with qt6-qpa-plugins)"},
         // A Wayland session whose compositor is gone: Qt's Wayland plugin is there but cannot
         // connect, and with no X display nothing else can start either.
         {"Wayland without its compositor",
@@ -560,7 +566,16 @@ TEST(Program, APlatformPluginThatCannotStartEndsWithOneLine) {
           {"WAYLAND_DISPLAY", "quorvel-no-such-compositor"},
           {"XDG_RUNTIME_DIR", runtime.string()},
           {"XDG_SESSION_TYPE", "wayland"}},
-         "\"wayland\""},
+         "\"wayland\"",
+         "(Failed to create wl_display"},
+        {"an X display with no server",
+         {},
+         {{"DISPLAY", noServer},
+          {"QT_QPA_PLATFORM", "xcb"},
+          {"WAYLAND_DISPLAY", std::nullopt},
+          {"XDG_RUNTIME_DIR", runtime.string()}},
+         "\"xcb\"",
+         "(could not connect to display " + noServer + ")"},
     };
     for (const Row& row : rows) {
         const Outcome outcome = run(row.arguments, row.environment);
@@ -569,6 +584,10 @@ TEST(Program, APlatformPluginThatCannotStartEndsWithOneLine) {
         EXPECT_TRUE(oneLine(outcome.err)) << row.why << ": " << outcome.err;
         EXPECT_EQ(outcome.err.rfind("quorvel: ", 0), 0u) << row.why << ": " << outcome.err;
         EXPECT_NE(outcome.err.find(row.named), std::string::npos) << row.why << ": " << outcome.err;
+        EXPECT_NE(outcome.err.find(row.said), std::string::npos) << row.why << ": " << outcome.err;
+        const bool missing = row.said.find("missing") != std::string::npos;
+        EXPECT_EQ(outcome.err.find("on Debian it comes with") != std::string::npos, missing)
+            << row.why << ": " << outcome.err;
     }
 }
 
