@@ -97,7 +97,9 @@ for way in TERM:143 INT:130 HUP:129 exit-0:0 exit-1:1; do
       fail "$how: no accessibility bus on $bus"
     kill -"$how" "$script"
   fi
-  if ! within 10 none_running "$script"; then
+  # Ending stops the buses and the display and waits for each: on a busy machine that has taken
+  # more than ten seconds.
+  if ! within 30 none_running "$script"; then
     fail "$how: the script did not end"
     kill -KILL "$script" || true
   fi
@@ -105,7 +107,7 @@ for way in TERM:143 INT:130 HUP:129 exit-0:0 exit-1:1; do
   wait "$script" || status=$?
   [ "$status" -eq "$expected" ] || fail "$how: status $status, not $expected"
   # shellcheck disable=SC2086  # a list of numbers
-  within 5 none_running "$script" $started ||
+  within 15 none_running "$script" $started ||
     fail "$how: still running: $(ps -o pid=,args= -g "$script" | tr '\n' ' ')"
   [ ! -e "$dir" ] || fail "$how: the script's folder is still there: $(find "$dir" | tr '\n' ' ')"
   echo "ok: ended by $how with status $status; nothing it started runs, its folder is gone"
