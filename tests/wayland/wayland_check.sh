@@ -150,9 +150,14 @@ settle wl-start
 # The main window, where the compositor put it: its frame is the only thing not green (the pointer
 # waits in the corner). Its content (514x329) sits at the bottom of the frame, with a title bar
 # above it and a border around it as wide at the sides as below.
+# frame_of PICTURE: "WIDTH HEIGHT X Y" of the one window on the screen, the only thing not green
+# (the pointer waits in the corner)
+frame_of() {
+  convert "$work/$1.png" -fill '#00ff00' -draw 'rectangle 990,700 1023,767' -transparent '#00ff00' \
+    -trim -format '%w %h %X %Y\n' info: | tr -d '+'
+}
 find_main() {
-  read -r fw fh bx by < <(convert "$work/$1.png" -fill '#00ff00' -draw 'rectangle 990,700 1023,767' \
-    -transparent '#00ff00' -trim -format '%w %h %X %Y\n' info: | tr -d '+')
+  read -r fw fh bx by < <(frame_of "$1")
   local border=$(((fw - 514) / 2))
   cx=$((bx + border)) cy=$((by + fh - 329 - border))
   echo "main window frame ${fw}x${fh} at $bx,$by"
@@ -289,8 +294,7 @@ track_process "$wl"
 point 1000 740
 sleep 1
 settle wl-error
-read -r ew eh ex ey < <(convert "$work/wl-error.png" -fill '#00ff00' -draw 'rectangle 990,700 1023,767' \
-  -transparent '#00ff00' -trim -format '%w %h %X %Y\n' info: | tr -d '+')
+read -r ew eh ex ey < <(frame_of wl-error)
 echo "error box ${ew}x${eh} at $ex,$ey"
 bar=$((main_cy - main_by))  # the title bar's height, as on the main window
 # The main window's title, from the first picture: between its icon and its two buttons.
@@ -325,10 +329,6 @@ track_process "$wl"
 point 1000 740
 sleep 1
 settle wl-chooser
-frame_of() {
-  convert "$work/$1.png" -fill '#00ff00' -draw 'rectangle 990,700 1023,767' -transparent '#00ff00' \
-    -trim -format '%w %h %X %Y\n' info: | tr -d '+'
-}
 read -r dw dh dx dy < <(frame_of wl-chooser)
 echo "folder chooser ${dw}x${dh} at $dx,$dy"
 xdotool mousemove $((dx + dw - 2)) $((dy + dh / 2)) mousedown 1
