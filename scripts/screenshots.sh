@@ -71,14 +71,20 @@ xdotool mousemove 1000 740  # off the window until a picture wants a hint in the
 # Named, as it holds none of the game's own files: started in it alone, Quorvel would ask for one.
 (cd /tmp/qdemo && exec "$program" /tmp/qdemo) >"$work/program.log" 2>&1 &
 track_process $!
-found_window() { window=$(xdotool search --name '^Quorvel$' | head -1) && [ -n "$window" ]; }
+# Only a mapped window: Qt's client leader, never shown, is a 1x1 window of the same name.
+found_window() {
+  window=$(xdotool search --onlyvisible --name '^Quorvel$' | head -1) && [ -n "$window" ]
+}
 within 10 found_window || give_up 1 "no window" "$work/program.log"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
-# The window's part of the screen once painting has ended.
+# The window's part of the screen once painting has ended, and after the first picture once the
+# window has answered what was done since the last one: each shows something new.
+last_shot=
 shoot() {
-  settled_picture "$work" "${WIDTH}x${HEIGHT}+${X}+${Y}" "$out/$prefix$1" ||
+  settled_picture "$work" "${WIDTH}x${HEIGHT}+${X}+${Y}" "$out/$prefix$1" "$last_shot" ||
     give_up 1 "the window did not settle for $1"
+  last_shot=$out/$prefix$1
 }
 
 sleep 1
@@ -102,7 +108,11 @@ if [ "$check" -eq 1 ]; then
     differing=$(compare -metric AE "$root/docs/$prefix$picture" "$out/$prefix$picture" null: 2>&1) ||
       true
     echo "$prefix$picture: $differing pixels differ from docs/$prefix$picture"
-    [ "$differing" = 0 ] || status=1
+    if [ "$differing" != 0 ]; then
+      status=1
+      echo "  the window: ${WIDTH}x${HEIGHT}+${X}+${Y}; the picture: $(identify -format '%wx%h, %k colours' \
+        "$out/$prefix$picture")"
+    fi
   done
   exit $status
 fi

@@ -148,15 +148,23 @@ use_runtime_dir() {
   export XDG_RUNTIME_DIR=$1
 }
 
-# settled_picture DIR GEOMETRY FILE: takes the GEOMETRY (WIDTHxHEIGHT+X+Y) of the screen into FILE
-# once two pictures in a row agree, so that painting has ended; fails when forty tries a quarter
-# of a second apart never agree. The pictures in between go to the folder DIR.
+# settled_picture DIR GEOMETRY FILE [BEFORE]: takes the GEOMETRY (WIDTHxHEIGHT+X+Y) of the screen
+# into FILE once two pictures in a row agree, so that painting has ended; fails when forty tries a
+# quarter of a second apart never agree. A picture in one colour is the bare screen of a window
+# mapped but not yet painted, never a window's, and does not count; nor does one equal to the
+# picture BEFORE, the screen before a key or click that a busy program has not answered yet. The
+# pictures in between go to DIR.
 settled_picture() {
-  local geometry=$2 file=$3 previous=$1/previous.png current=$1/current.png i
+  local geometry=$2 file=$3 before=${4:-} previous=$1/previous.png current=$1/current.png i
   rm -f "$previous"
   for ((i = 0; i < 40; i++)); do
     sleep 0.25
     import -window root -crop "$geometry" +repage "$current"
+    if [ "$(identify -format %k "$current")" = 1 ] ||
+      { [ -n "$before" ] && cmp -s <(convert "$before" RGB:-) <(convert "$current" RGB:-); }; then
+      rm -f "$previous"
+      continue
+    fi
     if [ -f "$previous" ] && cmp -s <(convert "$previous" RGB:-) <(convert "$current" RGB:-); then
       mv "$current" "$file"
       return 0
