@@ -438,6 +438,11 @@ TEST(Program, TheFramedWindowLiesWhollyOnTheScreen) {
         const pid_t pid = startUntilWindow({scratch.string()}, environment, scratch,
                                            server.display(), window, why);
         ASSERT_GT(pid, 0) << why;
+        if (window.empty()) {
+            kill(pid, SIGTERM);
+            finish(pid, scratch);
+            FAIL() << "scale " << scale << ": " << why;
+        }
         // The frame comes after the mapping, and the window moves after the frame: wait until
         // it has been still for a moment.
         std::optional<Rect> frame;
@@ -449,7 +454,23 @@ TEST(Program, TheFramedWindowLiesWhollyOnTheScreen) {
                 break;
             previous = frame;
         }
-        ASSERT_TRUE(frame) << "scale " << scale << ": never framed";
+        if (!frame) {
+            // What the display and the program say, for a failure on a machine that is not ours.
+            const std::string prefix = "DISPLAY=" + server.display() + " ";
+            int raw = 0;
+            const bool ended = waitpid(pid, &raw, WNOHANG) == pid;
+            const std::string seen =
+                capture(prefix + "xwininfo -id " + window + " 2>&1") +
+                capture(prefix + "xprop -id " + window + " WM_STATE _NET_FRAME_EXTENTS 2>&1") +
+                capture(prefix + "xprop -root _NET_SUPPORTING_WM_CHECK 2>&1");
+            if (!ended) {
+                kill(pid, SIGTERM);
+                finish(pid, scratch);
+            }
+            FAIL() << "scale " << scale << ": never framed; window " << window
+                   << (ended ? " (the program had ended)" : "") << "\n"
+                   << seen << readAll(scratch / "err");
+        }
         const int right = frame->x + frame->width;
         const int bottom = frame->y + frame->height;
         EXPECT_TRUE(frame->x >= 0 && frame->y >= 0 && right <= 1280 && bottom <= 900)
