@@ -149,27 +149,37 @@ use_runtime_dir() {
 }
 
 # settled_picture DIR GEOMETRY FILE [BEFORE]: takes the GEOMETRY (WIDTHxHEIGHT+X+Y) of the screen
-# into FILE once two pictures in a row agree, so that painting has ended; fails when forty tries a
-# quarter of a second apart never agree. A picture in one colour is the bare screen of a window
-# mapped but not yet painted, never a window's, and does not count; nor does one equal to the
-# picture BEFORE, the screen before a key or click that a busy program has not answered yet. The
-# pictures in between go to DIR.
+# into FILE once painting has ended: once two pictures in a row agree, or a picture agrees with
+# the one before the last, as a text cursor blinking in a field alternates between two pictures
+# (at half a second each, which the time between pictures on a busy machine can match). Fails
+# when forty tries a quarter of a second apart never agree. A picture in one colour is the bare
+# screen of a window mapped but not yet painted, never a window's, and does not count; nor does
+# one equal to the picture BEFORE, the screen before a key or click that a busy program has not
+# answered yet. The pictures in between go to DIR.
 settled_picture() {
-  local geometry=$2 file=$3 before=${4:-} previous=$1/previous.png current=$1/current.png i
-  rm -f "$previous"
+  local dir=$1 geometry=$2 file=$3 before=${4:-} i
+  local current=$dir/current.png pixels=$dir/current.rgb previous=$dir/previous.rgb
+  local older=$dir/older.rgb earlier=$dir/before.rgb
+  rm -f "$previous" "$older" "$earlier"
+  [ -z "$before" ] || convert "$before" "RGB:$earlier"
   for ((i = 0; i < 40; i++)); do
     sleep 0.25
     import -window root -crop "$geometry" +repage "$current"
-    if [ "$(identify -format %k "$current")" = 1 ] ||
-      { [ -n "$before" ] && cmp -s <(convert "$before" RGB:-) <(convert "$current" RGB:-); }; then
-      rm -f "$previous"
+    convert "$current" "RGB:$pixels"
+    # In one colour, the pixels read the same from the second pixel on as up to the last but one.
+    if cmp -s <(tail -c +4 "$pixels") <(head -c -3 "$pixels") ||
+      { [ -f "$earlier" ] && cmp -s "$earlier" "$pixels"; }; then
+      rm -f "$previous" "$older"
       continue
     fi
-    if [ -f "$previous" ] && cmp -s <(convert "$previous" RGB:-) <(convert "$current" RGB:-); then
+    if { [ -f "$previous" ] && cmp -s "$previous" "$pixels"; } ||
+      { [ -f "$older" ] && cmp -s "$older" "$pixels"; }; then
       mv "$current" "$file"
+      rm -f "$pixels" "$previous" "$older" "$earlier"
       return 0
     fi
-    mv "$current" "$previous"
+    [ ! -f "$previous" ] || mv "$previous" "$older"
+    mv "$pixels" "$previous"
   done
   return 1
 }
