@@ -2,14 +2,15 @@
 # Checks the shell checks' private desktop (private_desktop.sh) with the real programs: a script
 # that sources it starts a private X display, a session bus and the accessibility bus, and is then
 # ended by a signal or by its own exit; nothing it started may still run, its folder must be gone,
-# its status the one for the way it ended. Also the missing-tool message, give_up and within.
+# its status the one for the way it ended. Also the missing-tool message, give_up, within, and
+# which picture of the screen settled_picture takes.
 # Exit status 77: a tool is missing and the check did not run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 check_name=private_desktop_check
 # shellcheck source-path=SCRIPTDIR source=private_desktop.sh
 source "$here/private_desktop.sh"
-require_tools Xvfb dbus-daemon dbus-send xdpyinfo pgrep
+require_tools Xvfb dbus-daemon dbus-send xdpyinfo pgrep convert
 require_accessibility_bus
 stop_if_tools_missing 77 gui
 
@@ -148,5 +149,42 @@ start=$SECONDS
 track_process $!
 within 5 test -e "$work/later" || fail "within missed a file made after half a second"
 echo "ok: within waits for a condition and gives up when its time is up"
+
+# settled_picture, with the screen's pictures given in turn by a stand-in for import and no waits:
+# SEQUENCE of pictures (a and b differ, blank is of one colour), the BEFORE picture or "", and the
+# picture it must take, or "none" when it must give up.
+failures_before=$failures
+convert -size 8x4 xc:white -fill black -draw 'point 1,1' "$work/a.png"
+convert -size 8x4 xc:white -fill black -draw 'point 6,2' "$work/b.png"
+convert -size 8x4 xc:gray "$work/blank.png"
+settles() {
+  local sequence=$1 before=$2 expected=$3 taken status=0
+  mkdir -p "$work/settle"
+  rm -f "$work/settle.png"
+  taken=$(bash -c "source '$here/private_desktop.sh'
+    shown=($sequence) turn=0
+    sleep() { :; }
+    import() { cp \"$work/\${shown[turn % \${#shown[@]}]}.png\" \"\${!#}\"; turn=\$((turn + 1)); }
+    settled_picture '$work/settle' 8x4+0+0 '$work/settle.png' ${before:+'$work/$before.png'} ||
+      exit 1
+    echo \$turn") || status=$?
+  if [ "$expected" = none ]; then
+    [ "$status" -eq 1 ] || fail "settled_picture took a picture of '$sequence' after $taken"
+  elif [ "$status" -ne 0 ]; then
+    fail "settled_picture took no picture of '$sequence'"
+  else
+    cmp -s <(convert "$work/settle.png" RGB:-) <(convert "$work/$expected.png" RGB:-) ||
+      fail "settled_picture took the wrong picture of '$sequence'"
+  fi
+}
+settles "a a" "" a             # still at once
+settles "a b" "" a             # a cursor blinking: each picture is the one before the last
+settles "blank blank a a" "" a # mapped, painted only later
+settles "blank" "" none        # never painted
+settles "a a a b b" a b        # the window answers a key only after a while
+settles "a" a none             # it never does
+settles "a b blank a b" "" a   # a blank between does not count as the one before the last
+[ "$failures" -ne "$failures_before" ] ||
+  echo "ok: settled_picture takes a still or blinking window once painted and changed, never blank"
 
 [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
