@@ -125,10 +125,12 @@ timeout -k 2 "${ORCA_WALK_SECONDS:-560}" "$python" -B "$here/orca_walk.py" \
 walk=$!
 track_process "$walk"
 wait "$walk" || status=$?
-# The program prints nothing on the way, warnings of Qt's included. Only Qt's notice that the
-# screen reader answered a key late is left out: it comes of a slow machine, and Qt hands the key
-# on all the same.
-if [ "$status" -eq 0 ] && grep -v '^QSpiApplication::keyEventError ' "$work/quorvel.log" >&2; then
+# The program prints nothing on the way, warnings of Qt's included. Only Qt's notices that the
+# screen reader answered a key late are left out: they come of a slow machine. Qt waits 100 ms for
+# the answer and then hands on every key it holds; the answer that comes after that finds none
+# and is the second notice. Whether each key reached its place is what the walk's stops check.
+late_answer='^QSpiApplication::(keyEventError |notifyKeyboardListenerCallback with no queued key called$)'
+if [ "$status" -eq 0 ] && grep -v -E "$late_answer" "$work/quorvel.log" >&2; then
   echo "orca_check: the program printed the lines above" >&2
   status=1
 fi
