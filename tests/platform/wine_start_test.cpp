@@ -442,10 +442,13 @@ TEST_F(WineStart, TheGameOutlivesTheWatchAndItsOutputStillReachesTheLog) {
 TEST_F(WineStart, AReportIsTakenWithoutWaitingForOutputThatGoesOn) {
     // Wine's first process ends while another keeps writing: the view's look at its pending
     // starts must not wait while the watcher collects Wine's last words. The writer's first line
-    // is out before the end, so the report has it however late the writer runs on.
+    // is out before the end, so the report has it however late the writer runs on. The test
+    // waits for the writer's end, which would otherwise put its marker back into the game
+    // directory as that is removed.
     script("wine",
            "echo 'the reason'\n"
-           "(for i in $(seq 100); do echo more; : >\"$PWD/writing\"; sleep 0.02; done) &\n"
+           "(trap '' PIPE; echo more; : >\"$PWD/writing\"\n"
+           " for i in $(seq 100); do sleep 0.02; echo more; done; : >\"$PWD/written\") &\n"
            "while [ ! -e \"$PWD/writing\" ]; do sleep 0.01; done\n"
            "exit 1\n");
     PendingStarts pending(std::chrono::milliseconds(3000));
@@ -459,6 +462,10 @@ TEST_F(WineStart, AReportIsTakenWithoutWaitingForOutputThatGoesOn) {
         longest = std::max(longest, std::chrono::steady_clock::now() - before);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    const auto writerLimit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!dir_.exists("written") && std::chrono::steady_clock::now() < writerLimit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(dir_.exists("written"));
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].rfind("Cannot start kingpin.exe: the reason more", 0), 0u) << failures[0];
     EXPECT_LT(longest, std::chrono::milliseconds(200));
