@@ -438,9 +438,12 @@ TEST(Program, TheFramedWindowLiesWhollyOnTheScreen) {
         const pid_t pid = startUntilWindow({scratch.string()}, environment, scratch,
                                            server.display(), window, why);
         ASSERT_GT(pid, 0) << why;
-        if (window.empty()) {
+        const auto stop = [&] {
             kill(pid, SIGTERM);
             finish(pid, scratch);
+        };
+        if (window.empty()) {
+            stop();
             FAIL() << "scale " << scale << ": " << why;
         }
         // The frame comes after the mapping, and the window moves after the frame: wait until
@@ -463,10 +466,8 @@ TEST(Program, TheFramedWindowLiesWhollyOnTheScreen) {
                 capture(prefix + "xwininfo -id " + window + " 2>&1") +
                 capture(prefix + "xprop -id " + window + " WM_STATE _NET_FRAME_EXTENTS 2>&1") +
                 capture(prefix + "xprop -root _NET_SUPPORTING_WM_CHECK 2>&1");
-            if (!ended) {
-                kill(pid, SIGTERM);
-                finish(pid, scratch);
-            }
+            if (!ended)
+                stop();
             FAIL() << "scale " << scale << ": never framed; window " << window
                    << (ended ? " (the program had ended)" : "") << "\n"
                    << seen << readAll(scratch / "err");
@@ -482,8 +483,7 @@ TEST(Program, TheFramedWindowLiesWhollyOnTheScreen) {
             EXPECT_GE(right, 1280 - 2) << *frame;
             EXPECT_GE(bottom, 900 - 2) << *frame;
         }
-        kill(pid, SIGTERM);
-        finish(pid, scratch);
+        stop();
     }
 }
 

@@ -147,15 +147,14 @@ wl=$!
 track_process "$wl"
 sleep 1
 settle wl-start
-# The main window, where the compositor put it: its frame is the only thing not green (the pointer
-# waits in the corner). Its content (514x329) sits at the bottom of the frame, with a title bar
-# above it and a border around it as wide at the sides as below.
 # frame_of PICTURE: "WIDTH HEIGHT X Y" of the one window on the screen, the only thing not green
 # (the pointer waits in the corner)
 frame_of() {
   convert "$work/$1.png" -fill '#00ff00' -draw 'rectangle 990,700 1023,767' -transparent '#00ff00' \
     -trim -format '%w %h %X %Y\n' info: | tr -d '+'
 }
+# The main window, where the compositor put it. Its content (514x329) sits at the bottom of the
+# frame, with a title bar above it and a border around it as wide at the sides as below.
 find_main() {
   read -r fw fh bx by < <(frame_of "$1")
   local border=$(((fw - 514) / 2))
